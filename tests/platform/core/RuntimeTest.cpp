@@ -1,0 +1,85 @@
+#include "platform/core/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Harness.h"
+
+using namespace platform::core;
+
+namespace {
+
+TEST(Runtime, FramesAtTheFrameRateAndCurrentRuntime) {
+  testsupport::ManualLoop loop;
+  EXPECT_EQ(Runtime::current(), &loop.runtime);
+  std::vector<std::int64_t> times;
+  loop.runtime.onFrame([&] { times.push_back(loop.now()); });
+  loop.advance(100);
+  EXPECT_EQ(times, (std::vector<std::int64_t>{33, 66, 100}));
+  loop.advance(10);
+  EXPECT_EQ(loop.now(), 110);
+  EXPECT_EQ(times.size(), 3u);
+  loop.runtime.setFrameRate(10);  // the frame already due keeps its time; the next ones are 100 ms apart
+  loop.advance(200);
+  EXPECT_EQ(times, (std::vector<std::int64_t>{33, 66, 100, 133, 233}));
+}
+
+TEST(Runtime, NestedRuntimesRestoreCurrent) {
+  testsupport::ManualLoop outer;
+  {
+    testsupport::ManualLoop inner;
+    EXPECT_EQ(Runtime::current(), &inner.runtime);
+    EXPECT_NE(inner.runtime.serial(), outer.runtime.serial());
+  }
+  EXPECT_EQ(Runtime::current(), &outer.runtime);
+}
+
+TEST(Runtime, TimersFireOnTheFirstFrameAtOrAfterDue) {
+  testsupport::ManualLoop loop;
+  std::string log;
+  loop.runtime.setTimeout(50, [&] { log += "t50@" + std::to_string(loop.now()) + " "; });
+  TimerId cancelled = loop.runtime.setTimeout(40, [&] { log += "never "; });
+  TimerId every = loop.runtime.setInterval(30, [&] { log += "i@" + std::to_string(loop.now()) + " "; });
+  loop.runtime.clearTimer(cancelled);
+  loop.advance(100);
+  EXPECT_EQ(log, "i@33 t50@66 i@66 i@100 ");
+  loop.runtime.clearTimer(every);
+  log.clear();
+  loop.advance(1000);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(loop.runtime.msToNextTimer(), -1);
+}
+
+TEST(Runtime, TimerClearedByAnEarlierTimerOfTheSameFrame) {
+  testsupport::ManualLoop loop;
+  int fired = 0;
+  TimerId second = 0;
+  loop.runtime.setTimeout(10, [&] { loop.runtime.clearTimer(second); });
+  second = loop.runtime.setTimeout(20, [&] { ++fired; });
+  loop.advance(40);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST(Runtime, FrameOrderIsPumpTimersFrameAfterFrame) {
+  testsupport::ManualLoop loop;
+  std::string order;
+  loop.runtime.addAfterFrame([&] { order += "R"; });
+  loop.runtime.onFrame([&] { order += "F"; });
+  loop.runtime.setTimeout(0, [&] { order += "T"; });
+  HookId pump = loop.runtime.addPump([&] { order += "P"; });
+  loop.advance(34);
+  EXPECT_EQ(order, "PTFR");
+  loop.runtime.removePump(pump);
+  order.clear();
+  loop.advance(33);
+  EXPECT_EQ(order, "FR");
+}
+
+TEST(Runtime, AdvanceNeedsAManualClock) {
+  Runtime real;
+  EXPECT_THROW(real.advance(10), std::logic_error);
+}
+
+}  // namespace
