@@ -80,6 +80,18 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> entries
   return v;
 }
 
+Value Value::object(std::string className, Entries entries) {
+  Value v = object(std::move(className));
+  v.o_->entries = std::move(entries);
+  return v;
+}
+
+Value Value::array(std::vector<Value> dense, Entries named) {
+  Value v = array(std::move(dense));
+  v.a_->named = std::move(named);
+  return v;
+}
+
 Value Value::date(double ms) {
   Value v;
   v.type_ = Type::Date;

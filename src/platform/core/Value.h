@@ -44,6 +44,10 @@ class Value {
   static Value array(std::vector<Value> items);
   static Value object(std::string className = "");
   static Value object(std::initializer_list<std::pair<std::string, Value>> entries);
+  // Built in one step from parts already collected (decoders of wide records: no per-key
+  // search as set() does). The keys must be distinct.
+  static Value object(std::string className, Entries entries);
+  static Value array(std::vector<Value> dense, Entries named);
   static Value date(double msSinceEpoch);
   static Value bytes(std::vector<std::uint8_t> data);
   static Value xml(std::string text);
