@@ -14,53 +14,87 @@ using core::Result;
 
 namespace {
 
-struct ArchiveCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
 struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-Result<Archive> open(const Bytes& data) {
-  if (data.empty()) return makeError("zip", "empty archive");
+std::string takeError(zip_error_t& err) {
+  std::string why = zip_error_strerror(&err);
+  zip_error_fini(&err);
+  return why;
+}
+
+}  // namespace
+
+struct ZipArchive::State {
+  Bytes data;  // libzip reads from this buffer for the archive's whole life
+  zip_t* zip = nullptr;
+  ZipLimits limits;
+  std::size_t budget = 0;  // inflated bytes still allowed
+  std::vector<zip_uint64_t> indices;
+
+  ~State() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+Result<ZipArchive> ZipArchive::open(Bytes archive, ZipLimits limits) {
+  if (archive.empty()) return makeError("zip", "empty archive");
+  auto state = std::make_unique<State>();
+  state->data = std::move(archive);
+  state->limits = limits;
+  state->budget = limits.maxTotalBytes;
+
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(data.data(), data.size(), 0, &err);
-  if (!src) {
-    std::string why = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    return makeError("zip", why);
-  }
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!z) {
+  zip_source_t* src = zip_source_buffer_create(state->data.data(), state->data.size(), 0, &err);
+  if (!src) return makeError("zip", takeError(err));
+  state->zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!state->zip) {
     zip_source_free(src);
-    std::string why = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    return makeError("zip", "damaged archive: " + why);
+    return makeError("zip", "damaged archive: " + takeError(err));
   }
   zip_error_fini(&err);
-  return Archive(z);
+
+  zip_int64_t count = zip_get_num_entries(state->zip, 0);
+  if (count < 0) return makeError("zip", "damaged archive");
+  if (static_cast<std::uint64_t>(count) > limits.maxEntries)
+    return makeError("too-large", "archive of " + std::to_string(count) + " entries");
+  ZipArchive out;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    const char* name = zip_get_name(state->zip, i, ZIP_FL_ENC_GUESS);
+    if (!name) return makeError("zip", "entry " + std::to_string(i) + " has no name");
+    std::string_view n(name);
+    if (!n.empty() && n.back() == '/') continue;  // a folder
+    state->indices.push_back(i);
+    out.names_.emplace_back(n);
+  }
+  out.state_ = std::move(state);
+  return out;
 }
 
-bool isFolder(const char* name) {
-  std::string_view n(name);
-  return !n.empty() && n.back() == '/';
-}
+Result<Bytes> ZipArchive::read(std::size_t index) {
+  if (index >= names_.size()) return makeError("missing", "no entry " + std::to_string(index));
+  State& s = *state_;
+  const std::string& name = names_[index];
+  const zip_uint64_t zi = s.indices[index];
+  const std::size_t cap = std::min(s.limits.maxEntryBytes, s.budget);
 
-// Inflates one entry, trusting only the bytes that really come out, never the sizes the
-// directory declares.
-Result<Bytes> inflate(zip_t* z, zip_uint64_t index, const std::string& name, std::size_t entryCap,
-                      std::size_t& budget) {
-  const std::size_t cap = std::min(entryCap, budget);
+  // The declared size only lets an oversized entry fail early; the cap is enforced on the bytes
+  // that really come out, since the directory may lie.
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > cap)
+  const bool sized = zip_stat_index(s.zip, zi, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+  if (sized && st.size > cap)
     return makeError("too-large", "entry \"" + name + "\" inflates to " + std::to_string(st.size) + " bytes");
-  std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(z, index, 0));
-  if (!f) return makeError("zip", "cannot open entry \"" + name + "\": " + zip_strerror(z));
+  std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(s.zip, zi, 0));
+  if (!f) return makeError("zip", "cannot open entry \"" + name + "\": " + zip_strerror(s.zip));
   Bytes out;
-  if ((st.valid & ZIP_STAT_SIZE) && st.size <= cap) out.reserve(static_cast<std::size_t>(st.size));
+  if (sized) out.reserve(static_cast<std::size_t>(st.size));
   std::uint8_t buf[16384];
   for (;;) {
     zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
@@ -70,26 +104,15 @@ Result<Bytes> inflate(zip_t* z, zip_uint64_t index, const std::string& name, std
       return makeError("too-large", "entry \"" + name + "\" inflates past " + std::to_string(cap) + " bytes");
     out.insert(out.end(), buf, buf + n);
   }
-  budget -= out.size();
+  s.budget -= out.size();
   return out;
 }
 
-Result<std::vector<std::pair<zip_uint64_t, std::string>>> fileEntries(zip_t* z, const ZipLimits& limits) {
-  zip_int64_t count = zip_get_num_entries(z, 0);
-  if (count < 0) return makeError("zip", "damaged archive");
-  if (static_cast<std::uint64_t>(count) > limits.maxEntries)
-    return makeError("too-large", std::to_string(count) + " entries");
-  std::vector<std::pair<zip_uint64_t, std::string>> out;
-  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
-    if (!name) return makeError("zip", "entry " + std::to_string(i) + " has no name");
-    if (isFolder(name)) continue;
-    out.emplace_back(i, name);
-  }
-  return out;
+Result<Bytes> ZipArchive::read(std::string_view name) {
+  auto it = std::find(names_.begin(), names_.end(), name);
+  if (it == names_.end()) return makeError("missing", "no entry \"" + std::string(name) + "\"");
+  return read(static_cast<std::size_t>(it - names_.begin()));
 }
-
-}  // namespace
 
 ZipLimits ZipLimits::fromSettings() {
   ZipLimits l;
@@ -101,28 +124,21 @@ ZipLimits ZipLimits::fromSettings() {
 Result<std::vector<ZipEntry>> readZip(const Bytes& archive) { return readZip(archive, ZipLimits::fromSettings()); }
 
 Result<std::vector<ZipEntry>> readZip(const Bytes& archive, ZipLimits limits) {
-  auto z = open(archive);
+  auto z = ZipArchive::open(archive, limits);
   if (!z.ok()) return z.error();
-  auto entries = fileEntries(z->get(), limits);
-  if (!entries.ok()) return entries.error();
   std::vector<ZipEntry> out;
-  std::size_t budget = limits.maxTotalBytes;
-  for (auto& [index, name] : entries.value()) {
-    auto bytes = inflate(z->get(), index, name, limits.maxEntryBytes, budget);
+  for (std::size_t i = 0; i < z->size(); ++i) {
+    auto bytes = z->read(i);
     if (!bytes.ok()) return bytes.error();
-    out.push_back(ZipEntry{std::move(name), std::move(bytes.value())});
+    out.push_back(ZipEntry{z->names()[i], std::move(bytes.value())});
   }
   return out;
 }
 
 Result<std::vector<std::string>> listZip(const Bytes& archive, ZipLimits limits) {
-  auto z = open(archive);
+  auto z = ZipArchive::open(archive, limits);
   if (!z.ok()) return z.error();
-  auto entries = fileEntries(z->get(), limits);
-  if (!entries.ok()) return entries.error();
-  std::vector<std::string> out;
-  for (auto& e : entries.value()) out.push_back(std::move(e.second));
-  return out;
+  return z->names();
 }
 
 Result<Bytes> readZipEntry(const Bytes& archive, std::string_view name) {
@@ -130,16 +146,9 @@ Result<Bytes> readZipEntry(const Bytes& archive, std::string_view name) {
 }
 
 Result<Bytes> readZipEntry(const Bytes& archive, std::string_view name, ZipLimits limits) {
-  auto z = open(archive);
+  auto z = ZipArchive::open(archive, limits);
   if (!z.ok()) return z.error();
-  auto entries = fileEntries(z->get(), limits);
-  if (!entries.ok()) return entries.error();
-  for (auto& [index, entryName] : entries.value()) {
-    if (entryName != name) continue;
-    std::size_t budget = limits.maxTotalBytes;
-    return inflate(z->get(), index, entryName, limits.maxEntryBytes, budget);
-  }
-  return makeError("missing", "no entry \"" + std::string(name) + "\"");
+  return z->read(name);
 }
 
 }  // namespace platform::zip

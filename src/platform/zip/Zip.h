@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,28 @@ struct ZipLimits {
 struct ZipEntry {
   std::string name;
   Bytes bytes;
+};
+
+// An archive opened once, for callers that read entry by entry and keep what they got before a
+// damaged entry. Folders are skipped. The caps hold across every read of one archive.
+class ZipArchive {
+ public:
+  static core::Result<ZipArchive> open(Bytes archive, ZipLimits limits = ZipLimits::fromSettings());
+  ZipArchive(ZipArchive&&) noexcept;
+  ZipArchive& operator=(ZipArchive&&) noexcept;
+  ~ZipArchive();
+
+  std::size_t size() const { return names_.size(); }
+  const std::vector<std::string>& names() const { return names_; }
+  core::Result<Bytes> read(std::size_t index);
+  core::Result<Bytes> read(std::string_view name);  // the first entry of that name; "missing" if none
+
+  struct State;
+
+ private:
+  ZipArchive() = default;
+  std::unique_ptr<State> state_;
+  std::vector<std::string> names_;
 };
 
 // Every file entry (folders skipped) in archive order.
