@@ -1,0 +1,67 @@
+#pragma once
+// Small notations for road tests: results as letters, placements as streak shapes.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "roads/model/BigRoad.h"
+#include "roads/model/CellCode.h"
+
+namespace roads::testing {
+
+// "B B T P" or "8B P" -> "105,105,305,205": B banker, P player, T tie, each optionally led by a
+// repeat count; blanks separate.
+inline std::string cellsFromResults(std::string_view results) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < results.size()) {
+    if (results[i] == ' ') {
+      ++i;
+      continue;
+    }
+    int count = 0;
+    while (i < results.size() && results[i] >= '0' && results[i] <= '9') count = count * 10 + (results[i++] - '0');
+    if (count == 0) count = 1;
+    const char* code = results[i] == 'B' ? "105" : results[i] == 'P' ? "205" : "305";
+    ++i;
+    for (int k = 0; k < count; ++k) {
+      if (!out.empty()) out += ',';
+      out += code;
+    }
+  }
+  return out;
+}
+
+// The streaks of a placement as "col:down+tail" each (a streak that goes `down` cells down its
+// first column from row 1, then `tail` cells right along its lowest row). A placement that
+// breaks that shape prints its cells raw, so that it can never match an expected shape.
+inline std::string shapeOf(const std::vector<BigRoadPlace>& placed) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < placed.size()) {
+    const int key = winnerKey(placed[i].code);
+    std::size_t j = i;
+    while (j < placed.size() && winnerKey(placed[j].code) == key) ++j;
+    const int col = placed[i].col;
+    int down = 0, tail = 0;
+    bool ok = placed[i].row == 1;
+    for (std::size_t k = i; k < j && ok; ++k) {
+      const BigRoadPlace& p = placed[k];
+      if (tail == 0 && p.col == col && p.row == down + 1) ++down;
+      else if (p.row == down && p.col == col + tail + 1) ++tail;
+      else ok = false;
+    }
+    if (!out.empty()) out += ' ';
+    if (ok) {
+      out += std::to_string(col) + ":" + std::to_string(down);
+      if (tail) out += "+" + std::to_string(tail);
+    } else {
+      for (std::size_t k = i; k < j; ++k) out += "(" + std::to_string(placed[k].col) + "," + std::to_string(placed[k].row) + ")";
+    }
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace roads::testing
