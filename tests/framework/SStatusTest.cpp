@@ -46,6 +46,7 @@ TEST(SStatus, RegistrationGivesSerialsInOrderAndRefusesRepeats) {
   EXPECT_EQ(thrownBy([&] { m.addStatus(a, "again"); }), "status repeat...");
   SStatus::State copyOfB = b;  // a copy is the same state
   EXPECT_EQ(thrownBy([&] { m.addStatus(copyOfB); }), "status repeat...");
+  EXPECT_EQ(thrownBy([&] { m.addStatus(SStatus::State()); }), "status is null");
   EXPECT_EQ(m.cntSn(), 2);
 }
 

@@ -10,7 +10,8 @@ namespace framework {
 SStatus::SStatus(std::string name) : statusName_(std::move(name)) {}
 
 void SStatus::addStatus(const State& state, std::string note) {
-  if (!state || states_.count(state)) throw std::logic_error("status repeat...");
+  if (!state) throw std::logic_error("status is null");
+  if (states_.count(state)) throw std::logic_error("status repeat...");
   states_.emplace(state, StatusData{state, std::move(note), cntSn_});
   ++cntSn_;
 }

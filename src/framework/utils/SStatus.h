@@ -100,7 +100,7 @@ class SStatus {
   SStatus& operator=(const SStatus&) = delete;
 
   // Registers the state with the next serial. A state registered already throws
-  // std::logic_error("status repeat...").
+  // std::logic_error("status repeat..."); a null one is refused the same way, with its own text.
   void addStatus(const State& state, std::string note = "");
   // Makes a state of `fn`, registers it and returns it, for the flow to keep.
   template <class F>
