@@ -19,6 +19,10 @@ endfunction()
 # Strict warnings on our own targets only; third-party headers come in as SYSTEM.
 function(vip_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # GCC 12 reports std::string concatenation as overlapping copies at -O3 (a known false positive).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # vip_library(name SOURCES ... [DEPS ...]): one static library per source folder.
