@@ -34,15 +34,37 @@ std::string hexByte(std::uint8_t b) {
   return std::string("0x") + digits[b >> 4] + digits[b & 15];
 }
 
-// The position an ECMA array key names in the dense part, when it is a plain index ("0", "17",
-// not "01" or "-1") at most one past its end; otherwise the key stays a named one.
-bool denseIndex(const std::string& key, std::size_t denseSize, std::size_t& index) {
+// The index an ECMA array key names, when it is a plain one ("0", "17"; not "01", "-1", "+1").
+bool arrayIndex(const std::string& key, std::size_t& index) {
   if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
   std::uint64_t n = 0;
   auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
-  if (ec != std::errc() || end != key.data() + key.size() || n > denseSize) return false;
+  if (ec != std::errc() || end != key.data() + key.size()) return false;
   index = static_cast<std::size_t>(n);
   return true;
+}
+
+// An ECMA array keeps its elements under index keys, in any order. The run of indices from 0
+// becomes the dense part; every other key stays named, in wire order.
+Value ecmaArray(core::Entries named) {
+  std::unordered_map<std::size_t, std::size_t> positions;  // index -> place in named
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    std::size_t index;
+    if (arrayIndex(named[i].first, index) && index < named.size()) positions.emplace(index, i);
+  }
+  if (positions.empty()) return Value::array({}, std::move(named));
+  std::vector<Value> dense;
+  std::vector<bool> moved(named.size(), false);
+  for (auto it = positions.find(0); it != positions.end(); it = positions.find(dense.size())) {
+    dense.push_back(std::move(named[it->second].second));
+    moved[it->second] = true;
+  }
+  core::Entries rest;
+  rest.reserve(named.size() - dense.size());
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (!moved[i]) rest.push_back(std::move(named[i]));
+  }
+  return Value::array(std::move(dense), std::move(rest));
 }
 
 struct DepthGuard {
@@ -135,9 +157,8 @@ struct Amf0Reader::Impl {
     return true;
   }
 
-  // Key and value pairs up to the empty key and the object-end marker. With a dense part,
-  // index keys fill it (an ECMA array); otherwise every key is named.
-  bool entries(detail::EntryBuilder& named, std::vector<Value>* dense) {
+  // Key and value pairs up to the empty key and the object-end marker.
+  bool entries(detail::EntryBuilder& named) {
     for (;;) {
       std::string k;
       if (!key(k)) return false;
@@ -149,13 +170,7 @@ struct Amf0Reader::Impl {
       }
       Value v;
       if (!value(v)) return false;
-      std::size_t index;
-      if (dense && denseIndex(k, dense->size(), index)) {
-        if (index == dense->size()) dense->push_back(std::move(v));
-        else (*dense)[index] = std::move(v);
-      } else {
-        named.add(std::move(k), std::move(v));
-      }
+      named.add(std::move(k), std::move(v));
     }
   }
 
@@ -221,7 +236,7 @@ struct Amf0Reader::Impl {
         if (!countValues(1, at)) return false;
         const std::size_t slot = reserveSlot();
         detail::EntryBuilder named;
-        if (!entries(named, nullptr)) return false;
+        if (!entries(named)) return false;
         out = Value::object(std::move(className), named.take());
         completeSlot(slot, out, before);
         return true;
@@ -235,9 +250,8 @@ struct Amf0Reader::Impl {
         if (!countValues(1, at)) return false;
         const std::size_t slot = reserveSlot();
         detail::EntryBuilder named;
-        std::vector<Value> dense;
-        if (!entries(named, &dense)) return false;
-        out = Value::array(std::move(dense), named.take());
+        if (!entries(named)) return false;
+        out = ecmaArray(named.take());
         completeSlot(slot, out, before);
         return true;
       }

@@ -245,6 +245,25 @@ TEST(Amf3, RoundTripsNestedValues) {
   }
 }
 
+TEST(Amf3, WideRecordsKeepWireOrderAndTakeRepeatedKeys) {
+  // Past a few keys the search for a repeated one changes method; both must agree.
+  for (int width : {5, 40}) {
+    SCOPED_TRACE(width);
+    Bytes b = hex("0A 0B 01");
+    platform::core::Entries expected;
+    for (int i = width - 1; i >= 0; --i) {  // descending, so that wire order is not sorted order
+      const std::string key = "k" + std::to_string(i);
+      b = concat({b, text3(key), hex("04"), Bytes{static_cast<std::uint8_t>(i)}});
+      expected.emplace_back(key, Value(i));
+    }
+    b = concat({b, text3("k3"), hex("04 7F 01")});  // k3 again, written inline
+    expected[static_cast<std::size_t>(width - 1 - 3)].second = Value(127);
+    auto v = decode3(b);
+    ASSERT_TRUE(v) << v.error().describe();
+    EXPECT_TRUE(Same(Value::object("", expected), *v));
+  }
+}
+
 TEST(Amf3, DecodeAllReadsEveryValueOrFails) {
   auto all = decodeAllAmf3(hex("01 06 05 6162 06 00"));
   ASSERT_TRUE(all);
