@@ -579,4 +579,21 @@ TEST(MediaPlayerShared, UsesTheLoopsOwnFacility) {
   EXPECT_EQ(media::Audio::shared().backendName(), "silent");
 }
 
+// The shared facility lives on after a test's loop; a player kept past its loop must not reach
+// into the dead loop's clock.
+TEST(MediaPlayerShared, APlayerMayOutliveItsLoop) {
+  std::unique_ptr<MediaPlayer> p;
+  {
+    testsupport::ManualLoop loop;
+    p = std::make_unique<MediaPlayer>();
+    p->loadMediaFromSound(media::Audio::shared().loadSound(testsupport::silentMp3(25)).value());
+    p->play(0);
+    loop.advance(250);
+    EXPECT_EQ(p->getPlayedTime(), 250);
+  }
+  EXPECT_EQ(p->getPlayedTime(), 250);
+  EXPECT_EQ(p->stop(), 250);
+  p.reset();
+}
+
 }  // namespace

@@ -251,8 +251,17 @@ Audio& Audio::shared() {
 
 std::unique_ptr<AudioBackend> Audio::pickBackend(core::Runtime& runtime) {
   const auto& settings = core::Settings::instance();
-  core::Runtime* rt = &runtime;
-  auto silent = [rt] { return makeSilentBackend([rt] { return rt->now(); }); };
+  // The shared facility may outlive its loop (a test's loop ends, a player lingers): the silent
+  // clock reads the loop only while it is still the current one, and else stays where it was.
+  const std::uint64_t serial = runtime.serial();
+  auto last = std::make_shared<std::int64_t>(runtime.now());
+  auto silent = [serial, last] {
+    return makeSilentBackend([serial, last] {
+      core::Runtime* current = core::Runtime::current();
+      if (current && current->serial() == serial) *last = current->now();
+      return *last;
+    });
+  };
   if (settings.flag("headless") || settings.get("audio") == "silent" || runtime.manualClock()) return silent();
   auto sdl = makeSdlBackend();
   if (sdl) return std::move(sdl.value());
