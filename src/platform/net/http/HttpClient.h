@@ -62,6 +62,9 @@ class HttpClient {
   void cancel(RequestId id);  // no callback after cancel; unknown ids are ignored
   std::size_t pending() const;
 
+  // Expires when the client is destroyed: for holders that may outlive it.
+  std::weak_ptr<void> aliveToken() const { return alive_; }
+
   std::size_t maxBodyBytes() const;
   void setMaxBodyBytes(std::size_t bytes);
 
@@ -71,6 +74,7 @@ class HttpClient {
   void detach();  // forgets the runtime without touching it: the shared client may outlive it
 
   std::shared_ptr<Impl> impl_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   core::Runtime* runtime_;
   core::HookId pumpId_ = 0;
 };

@@ -1,0 +1,85 @@
+#include "platform/net/remoting/RemotingConnection.h"
+
+#include "platform/core/Log.h"
+#include "platform/net/remoting/Envelope.h"
+
+namespace platform::net::remoting {
+
+using core::Result;
+using core::Value;
+
+Value callFailed(const std::string& description) {
+  return Value::object({{"code", CALL_FAILED}, {"level", "error"}, {"description", description}});
+}
+
+RemotingConnection::RemotingConnection(http::HttpClient& client)
+    : client_(client), clientAlive_(client.aliveToken()) {}
+
+RemotingConnection::~RemotingConnection() { close(); }
+
+void RemotingConnection::connect(std::string gatewayUrl) { url_ = std::move(gatewayUrl); }
+
+void RemotingConnection::call(const std::string& method, std::vector<Value> args,
+                              std::function<void(const Value&)> onResult, std::function<void(const Value&)> onFault,
+                              int timeoutMs) {
+  const std::uint64_t n = ++counter_;
+  Envelope e;
+  e.bodies.push_back(Body{method, "/" + std::to_string(n), Value::array(std::move(args))});
+
+  http::Request r;
+  r.url = url_;  // an unset URL fails on the loop like any other transport error
+  r.method = "POST";
+  r.body = encodeEnvelope(e);
+  r.headers = {{"Content-Type", "application/x-amf"}};
+  r.timeoutMs = timeoutMs;
+
+  if (clientAlive_.expired()) {
+    core::log::error("remoting call " + method + " dropped: its HTTP client is gone");
+    return;
+  }
+  Pending& p = calls_[n];
+  p.onResult = std::move(onResult);
+  p.onFault = std::move(onFault);
+  std::weak_ptr<bool> alive = alive_;
+  p.request = client_.send(std::move(r), [this, alive, n](Result<http::Response> res) {
+    if (alive.expired()) return;
+    answer(n, std::move(res));
+  });
+}
+
+void RemotingConnection::close() {
+  auto calls = std::move(calls_);
+  calls_.clear();
+  if (clientAlive_.expired()) return;
+  for (auto& [n, p] : calls) client_.cancel(p.request);
+}
+
+void RemotingConnection::answer(std::uint64_t n, Result<http::Response> response) {
+  auto it = calls_.find(n);
+  if (it == calls_.end()) return;
+  Pending p = std::move(it->second);
+  calls_.erase(it);
+
+  auto fail = [&](const std::string& why) {
+    core::log::debug("remoting call /" + std::to_string(n) + " failed: " + why);
+    if (p.onFault) p.onFault(callFailed(why));
+  };
+  if (!response.ok()) return fail(response.error().describe());
+  auto envelope = decodeEnvelope(response->body);
+  if (!envelope.ok()) return fail("bad answer: " + envelope.error().describe());
+
+  const std::string prefix = "/" + std::to_string(n);
+  for (const Body& b : envelope->bodies) {
+    if (b.targetUri == prefix + ON_RESULT) {
+      if (p.onResult) p.onResult(b.value);
+      return;
+    }
+    if (b.targetUri == prefix + ON_STATUS) {
+      if (p.onFault) p.onFault(b.value);
+      return;
+    }
+  }
+  fail("the answer holds no result for " + prefix);
+}
+
+}  // namespace platform::net::remoting

@@ -1,0 +1,61 @@
+#pragma once
+// Calls to one AMF gateway: each call is a POST of an envelope with one body (target the dotted
+// "Service.method", response URI "/N" from a counter, the arguments as a strict array). The answer
+// "/N/onResult" goes to onResult, "/N/onStatus" to onFault. A transport or HTTP error, an answer
+// that does not decode or lacks the call's body, and a time-out all reach onFault with an object
+// {code: "NetConnection.Call.Failed", description: ...}.
+// Callbacks run on the loop. close() (and destruction) cancels the pending calls: no callback after.
+// A callback may call again, close or destroy the connection. The HTTP client should outlive the
+// connection; calls made after it is gone are dropped with an error line, never sent.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/net/http/HttpClient.h"
+
+namespace platform::net::remoting {
+
+inline constexpr const char* CALL_FAILED = "NetConnection.Call.Failed";
+
+class RemotingConnection {
+ public:
+  explicit RemotingConnection(http::HttpClient& client);
+  ~RemotingConnection();
+  RemotingConnection(const RemotingConnection&) = delete;
+  RemotingConnection& operator=(const RemotingConnection&) = delete;
+
+  void connect(std::string gatewayUrl);  // only stores the URL
+  const std::string& gatewayUrl() const { return url_; }
+
+  void call(const std::string& method, std::vector<core::Value> args,
+            std::function<void(const core::Value& result)> onResult,
+            std::function<void(const core::Value& fault)> onFault, int timeoutMs = 30000);
+  void close();
+  std::size_t pending() const { return calls_.size(); }
+
+ private:
+  struct Pending {
+    http::RequestId request = 0;
+    std::function<void(const core::Value&)> onResult;
+    std::function<void(const core::Value&)> onFault;
+  };
+  void answer(std::uint64_t callId, core::Result<http::Response> response);
+
+  http::HttpClient& client_;
+  std::weak_ptr<void> clientAlive_;  // the shared client is replaced with its runtime
+  std::string url_;
+  std::uint64_t counter_ = 0;
+  std::map<std::uint64_t, Pending> calls_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The fault object for failures on our side of the gateway: {code, level "error", description}.
+core::Value callFailed(const std::string& description);
+
+}  // namespace platform::net::remoting
