@@ -84,8 +84,8 @@ Result<Bytes> ZipArchive::read(std::size_t index) {
   const zip_uint64_t zi = s.indices[index];
   const std::size_t cap = std::min(s.limits.maxEntryBytes, s.budget);
 
-  // The declared size only lets an oversized entry fail early; the cap is enforced on the bytes
-  // that really come out, since the directory may lie.
+  // The declared size lets an oversized entry fail early, but the cap is enforced on the bytes
+  // that really come out: the directory may lie, and an entry that disagrees with it is damaged.
   zip_stat_t st;
   zip_stat_init(&st);
   const bool sized = zip_stat_index(s.zip, zi, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
@@ -104,6 +104,8 @@ Result<Bytes> ZipArchive::read(std::size_t index) {
       return makeError("too-large", "entry \"" + name + "\" inflates past " + std::to_string(cap) + " bytes");
     out.insert(out.end(), buf, buf + n);
   }
+  if (sized && out.size() != st.size)
+    return makeError("zip", "entry \"" + name + "\" does not inflate to the size its directory gives");
   s.budget -= out.size();
   return out;
 }
