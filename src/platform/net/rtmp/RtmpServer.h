@@ -18,6 +18,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Value.h"
+#include "platform/net/rtmp/Chunks.h"
 
 namespace platform::net::rtmp {
 
@@ -83,12 +84,15 @@ class ServerSession {
   // object, or "onMetaData". Dropped when the session is not connected.
   void sendStreamCommand(std::uint32_t streamId, const std::string& name, std::vector<core::Value> args);
   void sendStreamData(std::uint32_t streamId, const std::string& name, std::vector<core::Value> args);
+  // Any message as it stands (audio and video tags of a stream, control messages).
+  void send(const Message& m);
 
   struct Impl;
   explicit ServerSession(std::unique_ptr<Impl> impl);
   Impl& impl() { return *impl_; }
 
  private:
+  friend class RtmpServer;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,274 @@
+#include "platform/net/rtmp/NetStream.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/media/video/H264Decoder.h"
+#include "platform/net/rtmp/Commands.h"
+#include "platform/net/rtmp/NetConnection.h"
+
+namespace platform::net::rtmp {
+
+using core::Value;
+
+NetStream::NetStream(NetConnection& connection)
+    : nc_(&connection),
+      ncAlive_(connection.aliveToken()),
+      runtime_(connection.runtime()),
+      decoder_(std::make_unique<media::video::H264Decoder>()) {
+  pump_ = runtime_.addPump([this] { step(); });
+  lastStep_ = runtime_.now();
+  if (!connection.connected()) {
+    core::log::warn("rtmp: a stream on a connection that is not open stays idle");
+    return;
+  }
+  creating_ = true;
+  auto token = aliveToken();
+  std::uint64_t serial = connection.connectionSerial();
+  connection.createStream([this, token, serial](std::uint32_t id) {
+    if (token.expired() || ncAlive_.expired() || nc_->connectionSerial() != serial) return;
+    created(id);
+  });
+}
+
+NetStream::~NetStream() {
+  runtime_.removePump(pump_);
+  if (nc_ && !ncAlive_.expired() && streamId_) {
+    nc_->detachStream(streamId_, this);
+    nc_->call("deleteStream", nullptr, {Value(static_cast<double>(streamId_))});
+  }
+}
+
+void NetStream::created(std::uint32_t id) {
+  creating_ = false;
+  streamId_ = id;
+  nc_->attachStream(id, this);
+  if (playWanted_) sendPlay();
+}
+
+void NetStream::play(const std::string& name, double start, double length, bool reset) {
+  name_ = name;
+  start_ = start;
+  length_ = length;
+  reset_ = reset;
+  playWanted_ = true;
+  if (streamId_) sendPlay();
+}
+
+void NetStream::sendPlay() {
+  if (!nc_ || ncAlive_.expired() || !streamId_) return;
+  resetPlayout();
+  paused_ = false;
+  recorded_ = false;
+  state_ = State::Buffering;
+  nc_->sendUserControl(UserControlEvent{usercontrol::SetBufferLength, streamId_,
+                                        static_cast<std::uint32_t>(bufferTime_ * 1000)});
+  nc_->sendStreamCommand(streamId_, "play", {Value(name_), Value(start_), Value(length_), Value(reset_)});
+}
+
+void NetStream::resetPlayout() {
+  queue_.clear();
+  shown_.clear();
+  newestTs_ = playTs_ = 0;
+  starvedMs_ = 0;
+  bytesLoaded_ = 0;
+  lastStep_ = runtime_.now();
+  decoder_->reset();
+  decodeErrors_ = 0;
+}
+
+void NetStream::pause() {
+  if (paused_ || state_ == State::Idle) return;
+  paused_ = true;
+  if (nc_ && !ncAlive_.expired() && streamId_) {
+    nc_->sendStreamCommand(streamId_, "pause", {Value(true), Value(static_cast<double>(playTs_))});
+  }
+}
+
+void NetStream::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  lastStep_ = runtime_.now();
+  if (nc_ && !ncAlive_.expired() && streamId_) {
+    nc_->sendStreamCommand(streamId_, "pause", {Value(false), Value(static_cast<double>(playTs_))});
+  }
+}
+
+void NetStream::togglePause() {
+  if (paused_) {
+    resume();
+  } else {
+    pause();
+  }
+}
+
+void NetStream::close() {
+  const bool wasPlaying = state_ != State::Idle || playWanted_;
+  playWanted_ = false;
+  state_ = State::Idle;
+  paused_ = false;
+  resetPlayout();
+  if (wasPlaying && nc_ && !ncAlive_.expired() && streamId_) nc_->sendStreamCommand(streamId_, "closeStream", {});
+}
+
+void NetStream::setBufferTime(double seconds) {
+  if (!(seconds >= 0)) seconds = 0;
+  if (seconds == bufferTime_) return;
+  bufferTime_ = seconds;
+  if (nc_ && !ncAlive_.expired() && streamId_) {
+    nc_->sendUserControl(UserControlEvent{usercontrol::SetBufferLength, streamId_,
+                                          static_cast<std::uint32_t>(bufferTime_ * 1000)});
+  }
+}
+
+std::int64_t NetStream::bufferedMs() const {
+  if (queue_.empty()) return 0;
+  const std::int64_t from = state_ == State::Playing ? playTs_ : queue_.front().timestamp;
+  return std::max<std::int64_t>(0, newestTs_ - from);
+}
+
+double NetStream::bufferLength() const { return static_cast<double>(bufferedMs()) / 1000.0; }
+double NetStream::liveDelay() const { return live() && state_ != State::Idle ? bufferLength() : 0; }
+double NetStream::time() const { return static_cast<double>(playTs_) / 1000.0; }
+
+double NetStream::currentFPS() const {
+  const std::int64_t since = runtime_.now() - 1000;
+  return static_cast<double>(std::count_if(shown_.begin(), shown_.end(), [since](std::int64_t t) { return t > since; }));
+}
+
+void NetStream::dispatchStatus(const std::string& code, const std::string& level) {
+  NetStatusEvent e(makeStatusInfo(code, level));
+  dispatchEvent(e);
+}
+
+void NetStream::handleMessage(Message&& m) {
+  auto token = aliveToken();
+  switch (m.type) {
+    case msgtype::Video: {
+      if (state_ == State::Idle) return;
+      bytesLoaded_ += m.payload.size();
+      const std::int64_t ts = m.timestamp;
+      if (queue_.empty() && state_ == State::Playing && ts > playTs_ && starvedMs_ > 0) {
+        // Play-out waited with nothing to show: it goes on from this picture, not from the gap.
+        playTs_ = ts;
+      }
+      newestTs_ = std::max(newestTs_, ts);
+      queue_.push_back(Item{ts, std::move(m.payload)});
+      if (state_ == State::Buffering && bufferedMs() >= static_cast<std::int64_t>(bufferTime_ * 1000)) {
+        state_ = State::Playing;
+        playTs_ = queue_.front().timestamp;
+        lastStep_ = runtime_.now();
+        starvedMs_ = 0;
+        dispatchStatus("NetStream.Buffer.Full", "status");
+        if (token.expired()) return;
+        step();  // the first picture shows at once
+      }
+      return;
+    }
+    case msgtype::Audio:
+      if (state_ != State::Idle) bytesLoaded_ += m.payload.size();
+      return;
+    case msgtype::DataAmf0:
+    case msgtype::DataAmf3: {
+      bytesLoaded_ += m.payload.size();
+      auto d = decodeData(m);
+      if (!d) {
+        core::log::warn("rtmp: undecodable data message on a stream: " + d.error().describe());
+        return;
+      }
+      auto it = client.find(d->name);
+      if (it == client.end() || !it->second) {
+        core::log::debug("rtmp: stream data message \"" + d->name + "\" has no handler");
+        return;
+      }
+      ClientMethod method = it->second;
+      method(d->args);
+      return;
+    }
+    case msgtype::CommandAmf0:
+    case msgtype::CommandAmf3: {
+      auto c = decodeCommand(m);
+      if (!c) {
+        core::log::warn("rtmp: undecodable command on a stream: " + c.error().describe());
+        return;
+      }
+      if (c->name == "onStatus") {
+        Value info = !c->args.empty() ? c->args[0] : c->commandObject;
+        if (!info.isObject()) return;
+        const std::string code = info.get("code").toText();
+        if (code == "NetStream.Play.StreamNotFound" || code == "NetStream.Play.Failed") {
+          state_ = State::Idle;
+          resetPlayout();
+        }
+        NetStatusEvent e(info);
+        dispatchEvent(e);
+        return;
+      }
+      auto it = client.find(c->name);
+      if (it == client.end() || !it->second) {
+        core::log::debug("rtmp: stream command \"" + c->name + "\" has no handler");
+        return;
+      }
+      ClientMethod method = it->second;
+      method(c->args);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void NetStream::handleUserControl(const UserControlEvent& e) {
+  if (e.type == usercontrol::StreamIsRecorded) recorded_ = true;
+}
+
+void NetStream::connectionClosed() {
+  streamId_ = 0;
+  creating_ = false;
+  state_ = State::Idle;
+  resetPlayout();
+}
+
+void NetStream::connectionGone() {
+  connectionClosed();
+  nc_ = nullptr;
+}
+
+void NetStream::release(Item& item) {
+  auto shown = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
+                                   [this](const media::video::VideoFrame& f) {
+                                     videoWidth_ = f.width;
+                                     videoHeight_ = f.height;
+                                     shown_.push_back(runtime_.now());
+                                     if (onVideoFrame) onVideoFrame(f.width, f.height, f.rgba, f.stride);
+                                   });
+  if (!shown && decodeErrors_++ < 5) core::log::warn("rtmp: video: " + shown.error().describe());
+}
+
+void NetStream::step() {
+  const std::int64_t now = runtime_.now();
+  const std::int64_t dt = std::max<std::int64_t>(0, now - lastStep_);
+  lastStep_ = now;
+  while (!shown_.empty() && shown_.front() <= now - 1000) shown_.pop_front();
+  if (state_ != State::Playing || paused_) return;
+  auto token = aliveToken();
+  if (queue_.empty()) {
+    starvedMs_ += dt;
+    if (starvedMs_ >= kUnderrunMs) {
+      state_ = State::Buffering;
+      starvedMs_ = 0;
+      dispatchStatus("NetStream.Buffer.Empty", "status");
+    }
+    return;
+  }
+  starvedMs_ = 0;
+  playTs_ += dt;
+  while (!queue_.empty() && queue_.front().timestamp <= playTs_) {
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    release(item);
+    if (token.expired() || state_ != State::Playing) return;
+  }
+}
+
+}  // namespace platform::net::rtmp

@@ -1,0 +1,130 @@
+#pragma once
+// One stream on a NetConnection: plays a live or recorded stream by name, keeps a play-out
+// buffer on the loop clock, decodes H.264 video into RGBA pictures and hands the stream's data
+// messages (onMetaData, onCuePoint, onPlayStatus, ...) by name to `client`. Audio is counted
+// in the statistics and otherwise dropped.
+//
+// Status events ("netStatus") carry the server's codes ("NetStream.Play.Start",
+// "NetStream.Play.StreamNotFound", "NetStream.Pause.Notify", ...) and the buffer's own:
+// "NetStream.Buffer.Full" when the buffer first holds bufferTime of media (or any media with a
+// buffer time of 0) and play-out starts, "NetStream.Buffer.Empty" when play-out ran dry for a
+// while and waits to fill again.
+//
+// The stream is created on the server as soon as it is made on a connected connection; a play
+// asked for before that waits for it. Listeners and the client's handlers may destroy the stream.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Runtime.h"
+#include "platform/net/rtmp/Chunks.h"
+#include "platform/net/rtmp/NetStatus.h"
+
+namespace platform::media::video {
+class H264Decoder;
+}
+
+namespace platform::net::rtmp {
+
+class NetConnection;
+
+struct SoundTransform {
+  double volume = 1;
+  double pan = 0;
+};
+
+class NetStream : public core::EventDispatcher {
+ public:
+  // Play-out that finds nothing to show for this long counts as a run dry.
+  static constexpr std::int64_t kUnderrunMs = 1000;
+
+  explicit NetStream(NetConnection& connection);
+  ~NetStream() override;
+
+  // start -2: the live stream of that name, else the recorded one; -1: live only; >= 0: recorded
+  // from that second. length -1: to the end.
+  void play(const std::string& name, double start = -2, double length = -1, bool reset = true);
+  void pause();
+  void resume();
+  void togglePause();
+  void close();  // stops playing; the stream may play again
+
+  double bufferTime() const { return bufferTime_; }
+  void setBufferTime(double seconds);
+  double bufferLength() const;  // seconds of media received and not yet played
+  double bytesLoaded() const { return static_cast<double>(bytesLoaded_); }
+  double bytesTotal() const { return static_cast<double>(bytesLoaded_); }  // live: what arrived so far
+  double currentFPS() const;    // pictures shown in the last second of loop time
+  double liveDelay() const;     // seconds of a live stream waiting in the buffer
+  double time() const;          // the play-out position, seconds of stream time
+
+  int videoWidth() const { return videoWidth_; }
+  int videoHeight() const { return videoHeight_; }
+  bool paused() const { return paused_; }
+  std::uint32_t streamId() const { return streamId_; }
+  const std::string& streamName() const { return name_; }
+
+  const SoundTransform& soundTransform() const { return sound_; }
+  void setSoundTransform(const SoundTransform& s) { sound_ = s; }
+
+  // Data messages by name.
+  ClientObject client;
+  // Every decoded picture: RGBA rows of `stride` bytes, valid during the call.
+  std::function<void(int width, int height, const std::uint8_t* rgba, int stride)> onVideoFrame;
+
+  // From the connection.
+  void handleMessage(Message&& m);
+  void handleUserControl(const UserControlEvent& e);
+  void connectionClosed();  // the stream id is gone with the connection
+  void connectionGone();    // the connection object itself is gone
+
+ private:
+  enum class State { Idle, Buffering, Playing };
+  struct Item {
+    std::int64_t timestamp;
+    Bytes payload;
+  };
+
+  void created(std::uint32_t id);
+  void sendPlay();
+  void step();
+  void release(Item& item);
+  void resetPlayout();
+  std::int64_t bufferedMs() const;
+  void dispatchStatus(const std::string& code, const std::string& level);
+  bool live() const { return start_ == -1 || (start_ < 0 && !recorded_); }
+
+  NetConnection* nc_;
+  std::weak_ptr<void> ncAlive_;
+  core::Runtime& runtime_;
+  core::HookId pump_ = 0;
+  std::uint32_t streamId_ = 0;
+  bool creating_ = false;
+  bool playWanted_ = false;
+  std::string name_;
+  double start_ = -2;
+  double length_ = -1;
+  bool reset_ = true;
+  double bufferTime_ = 0.1;
+  bool paused_ = false;
+  bool recorded_ = false;
+  State state_ = State::Idle;
+  std::deque<Item> queue_;
+  std::int64_t newestTs_ = 0;
+  std::int64_t playTs_ = 0;
+  std::int64_t lastStep_ = 0;
+  std::int64_t starvedMs_ = 0;
+  std::deque<std::int64_t> shown_;  // loop times of the pictures of the last second
+  std::uint64_t bytesLoaded_ = 0;
+  int videoWidth_ = 0;
+  int videoHeight_ = 0;
+  SoundTransform sound_;
+  std::unique_ptr<media::video::H264Decoder> decoder_;
+  int decodeErrors_ = 0;
+};
+
+}  // namespace platform::net::rtmp
