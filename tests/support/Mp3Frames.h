@@ -2,6 +2,7 @@
 // Hand-built MP3 bytes for sound tests: layer III frames whose side information and data are all
 // zero, which decoders read as silence. MPEG-1 at 48000 Hz makes frames of exactly 24 ms.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,17 +22,21 @@ struct Mp3FrameSpec {
 inline std::vector<std::uint8_t> mp3FrameHeader(const Mp3FrameSpec& s) {
   const unsigned versionBits = s.version == 1 ? 3u : s.version == 2 ? 2u : 0u;
   const unsigned layerBits = s.layer == 3 ? 1u : s.layer == 2 ? 2u : 3u;
-  return {0xFF,
-          static_cast<std::uint8_t>(0xE0u | (versionBits << 3) | (layerBits << 1) | 1u),
-          static_cast<std::uint8_t>((static_cast<unsigned>(s.bitrateIndex) << 4) | (static_cast<unsigned>(s.rateIndex) << 2) |
-                                    (s.padding ? 2u : 0u)),
-          static_cast<std::uint8_t>(s.mono ? 0xC0u : 0x00u)};
+  std::vector<std::uint8_t> h(4);
+  h[0] = 0xFF;
+  h[1] = static_cast<std::uint8_t>(0xE0u | (versionBits << 3) | (layerBits << 1) | 1u);
+  h[2] = static_cast<std::uint8_t>((static_cast<unsigned>(s.bitrateIndex) << 4) |
+                                   (static_cast<unsigned>(s.rateIndex) << 2) | (s.padding ? 2u : 0u));
+  h[3] = static_cast<std::uint8_t>(s.mono ? 0xC0u : 0x00u);
+  return h;
 }
 
 // One frame of `length` bytes (the length the header implies).
 inline std::vector<std::uint8_t> mp3Frame(const Mp3FrameSpec& s, std::size_t length) {
-  auto f = mp3FrameHeader(s);
-  f.resize(length, 0);
+  std::vector<std::uint8_t> f(std::max<std::size_t>(length, 4), 0);
+  const auto h = mp3FrameHeader(s);
+  for (std::size_t i = 0; i < 4; ++i) f[i] = h[i];
+  f.resize(length);
   return f;
 }
 
@@ -45,13 +50,14 @@ inline std::vector<std::uint8_t> silentMp3(int frames) {
 
 // An ID3v2.4 tag with `body` bytes of content (synch-safe size), optionally with its footer.
 inline std::vector<std::uint8_t> id3v2Tag(std::size_t body, bool footer = false) {
-  std::vector<std::uint8_t> t = {'I', 'D', '3', 4, 0, static_cast<std::uint8_t>(footer ? 0x10 : 0),
+  std::vector<std::uint8_t> t(10 + body + (footer ? 10 : 0), 0);
+  const std::uint8_t head[10] = {'I', 'D', '3', 4, 0, static_cast<std::uint8_t>(footer ? 0x10 : 0),
                                  static_cast<std::uint8_t>((body >> 21) & 0x7F), static_cast<std::uint8_t>((body >> 14) & 0x7F),
                                  static_cast<std::uint8_t>((body >> 7) & 0x7F), static_cast<std::uint8_t>(body & 0x7F)};
-  t.resize(10 + body, 0);
+  for (std::size_t i = 0; i < 10; ++i) t[i] = head[i];
   if (footer) {
-    const std::uint8_t f[10] = {'3', 'D', 'I', 4, 0, 0x10, t[6], t[7], t[8], t[9]};
-    t.insert(t.end(), f, f + 10);
+    const std::uint8_t foot[10] = {'3', 'D', 'I', 4, 0, 0x10, head[6], head[7], head[8], head[9]};
+    for (std::size_t i = 0; i < 10; ++i) t[10 + body + i] = foot[i];
   }
   return t;
 }

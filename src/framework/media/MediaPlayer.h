@@ -54,6 +54,7 @@ class MediaPlayer : public platform::core::EventDispatcher {
 
   void loadMedia(const std::string& url);
   // A sound of the facility, ready or still loading; a null or failed sound reads as "UrlError".
+  // Whoever loads a sound given still loading tells it of a failure; the player does not hear of it.
   void loadMediaFromSound(std::shared_ptr<platform::media::Sound> sound);
 
   void play(int loops = 1, double startTime = 0);
