@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -82,12 +83,13 @@ core::Result<HostMapping> parseHostMapping(std::string_view text) {
 }
 
 std::vector<HostMapping> hostMappings() {
+  static std::set<std::string> warned;  // every request reads the mappings: warn once per value
   std::vector<HostMapping> out;
   for (const std::string& v : core::Settings::instance().getAll("connect-to")) {
     auto m = parseHostMapping(v);
     if (m.ok()) {
       out.push_back(std::move(m.value()));
-    } else {
+    } else if (warned.insert(v).second) {
       core::log::warn("ignoring connect-to \"" + v + "\": " + m.error().message);
     }
   }

@@ -33,7 +33,7 @@ struct HostMapping {
 core::Result<HostMapping> parseHostMapping(std::string_view text);
 
 // Every valid mapping of the settings' "connect-to" values, in the order given; invalid values are
-// logged once per call and skipped.
+// skipped, with a warning the first time each is seen.
 std::vector<HostMapping> hostMappings();
 
 // Where a connection to host:port really goes: the mapped target, or host:port unchanged.

@@ -87,13 +87,16 @@ TEST(HostMapLookup, ReadsTheSettingsAndSkipsBadValues) {
   auto& settings = core::Settings::instance();
   settings.clear("connect-to");
   testsupport::LogCapture log;
-  settings.add("connect-to", "broken");
+  static int run = 0;  // a value not seen before, also when the test is repeated
+  const std::string broken = "broken" + std::to_string(++run);
+  settings.add("connect-to", broken);
   settings.add("connect-to", "vip.example.test=127.0.0.1:4321");
   HostTarget t = mapHost("vip.example.test", 80);
   EXPECT_EQ(t.host, "127.0.0.1");
   EXPECT_EQ(t.port, 4321);
   EXPECT_EQ(hostMappings().size(), 1u);
-  EXPECT_TRUE(log.contains("broken"));
+  EXPECT_TRUE(log.contains(broken));
+  EXPECT_EQ(log.lines().size(), 1u);  // not again on every lookup
   settings.clear("connect-to");
   EXPECT_EQ(mapHost("vip.example.test", 80).host, "vip.example.test");
 }

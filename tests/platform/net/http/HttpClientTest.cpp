@@ -301,6 +301,7 @@ TEST(LoggableUrl, KeepsSchemeHostAndPathOnly) {
       {"http://vip.example.test/kel/amfphp/gateway.php", "http://vip.example.test/kel/amfphp/gateway.php"},
       {"https://vip.example.test:8443/app/GameBetRecord.php?sid=abc&lang=en", "https://vip.example.test:8443/app/GameBetRecord.php"},
       {"http://vip.example.test?sid=abc#top", "http://vip.example.test/"},
+      {"http://member:secret@vip.example.test/kel/?u=1", "http://vip.example.test/kel/"},
   };
   for (const Case& c : cases) EXPECT_EQ(loggableUrl(c.url), c.shown) << c.url;
 }
