@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-struct Mp3FrameSpec {
+struct Mp3FrameShape {
   int version = 1;  // 1, 2 or 25 (MPEG-2.5)
   int bitrateIndex = 9;  // 128 kbit/s on MPEG-1, 80 on MPEG-2
   int rateIndex = 1;     // 48000 Hz on MPEG-1
@@ -19,7 +19,7 @@ struct Mp3FrameSpec {
   int layer = 3;
 };
 
-inline std::vector<std::uint8_t> mp3FrameHeader(const Mp3FrameSpec& s) {
+inline std::vector<std::uint8_t> mp3FrameHeader(const Mp3FrameShape& s) {
   const unsigned versionBits = s.version == 1 ? 3u : s.version == 2 ? 2u : 0u;
   const unsigned layerBits = s.layer == 3 ? 1u : s.layer == 2 ? 2u : 3u;
   std::vector<std::uint8_t> h(4);
@@ -32,7 +32,7 @@ inline std::vector<std::uint8_t> mp3FrameHeader(const Mp3FrameSpec& s) {
 }
 
 // One frame of `length` bytes (the length the header implies).
-inline std::vector<std::uint8_t> mp3Frame(const Mp3FrameSpec& s, std::size_t length) {
+inline std::vector<std::uint8_t> mp3Frame(const Mp3FrameShape& s, std::size_t length) {
   std::vector<std::uint8_t> f(std::max<std::size_t>(length, 4), 0);
   const auto h = mp3FrameHeader(s);
   for (std::size_t i = 0; i < 4; ++i) f[i] = h[i];

@@ -12,13 +12,13 @@
 
 using platform::media::parseMp3FrameHeader;
 using platform::media::scanMp3;
-using testsupport::Mp3FrameSpec;
+using testsupport::Mp3FrameShape;
 
 namespace {
 
 struct HeaderCase {
   const char* name;
-  Mp3FrameSpec spec;
+  Mp3FrameShape shape;
   int version, sampleRate, samples, channels;
   std::size_t length;
 };
@@ -36,7 +36,7 @@ TEST(Mp3Scan, FrameHeadersOfEveryVersion) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto bytes = testsupport::mp3FrameHeader(c.spec);
+    auto bytes = testsupport::mp3FrameHeader(c.shape);
     auto h = parseMp3FrameHeader(bytes.data(), bytes.size());
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(h->version, c.version);
