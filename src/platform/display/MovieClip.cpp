@@ -88,10 +88,12 @@ void MovieClip::showFrame(int frame) {
     if (present) below = m.object.get();
   }
   for (auto& m : managed_) {
-    if (m.released || m.object->parent() != this) {
+    if (m.released) {
       m.applied = nullptr;
       continue;
     }
+    // An absent child keeps what the last frame set, so that it is put back when it returns.
+    if (m.object->parent() != this) continue;
     auto it = f.sets.find(m.name);
     const ChildState& st = it != f.sets.end() ? it->second : none;
     applyState(*m.object, st, m.base, m.applied);

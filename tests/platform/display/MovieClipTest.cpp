@@ -22,6 +22,7 @@ std::shared_ptr<MovieClip> buttonClip() {
   frames[2].label = "over";
   frames[2].sets["bg"].alpha = 0.5;
   frames[2].sets["label"].text = "over";
+  frames[2].sets["glow"].scaleX = 3;
   frames[3].label = "down";
   frames[3].children = std::vector<std::string>{"bg", "label"};
   frames[3].sets["bg"].y = 2;
@@ -91,9 +92,11 @@ TEST(MovieClip, FramesSetChildrenAndRestoreTheirOwnValues) {
   EXPECT_EQ(bg->y(), 0);
   EXPECT_TRUE(bg->colorTransform().isIdentity());
   EXPECT_EQ(label->text(), "code");
-  // The glow is back, in its own depth between bg and label.
+  // The glow is back, in its own depth between bg and label, and what "over" set on it before it
+  // left is undone.
   ASSERT_EQ(clip->numChildren(), 3);
   EXPECT_EQ(clip->getChildAt(1)->name(), "glow");
+  EXPECT_EQ(clip->getChildAt(1)->scaleX(), 1);
 }
 
 TEST(MovieClip, ChildrenThatTheCodeTakesLeaveTheTimeline) {
