@@ -6,7 +6,24 @@ namespace roads {
 
 std::array<char, 3> askEntries(std::string_view cellCodes, AskSide side) {
   const std::string_view preview = side == AskSide::Banker ? BANKER_PREVIEW : PLAYER_PREVIEW;
-  const StreakLengths lengths = streakLengths(appendCellCode(cellCodes, preview));
+  StreakLengths lengths;
+  if (!cellCodes.empty() && cellCodes.back() == ',') {
+    // An empty last item stays a place of its own once another item follows it.
+    lengths = streakLengths(appendCellCode(cellCodes, preview));
+  } else {
+    // The lengths of the road, then the assumed result: it lengthens a last streak of its own
+    // side, or starts a streak of one.
+    lengths = streakLengths(cellCodes);
+    int last = TIE_KEY;  // the winner of the newest item that is no tie
+    for (std::size_t end = cellCodes.size(); last == TIE_KEY && end != std::string_view::npos;) {
+      const std::size_t comma = end == 0 ? std::string_view::npos : cellCodes.rfind(',', end - 1);
+      const std::size_t start = comma == std::string_view::npos ? 0 : comma + 1;
+      if (end > 0 || comma != std::string_view::npos) last = winnerKey(cellCodes.substr(start, end - start));
+      end = comma;
+    }
+    if (!lengths.empty() && last == winnerKey(preview)) ++lengths.back();
+    else lengths.push_back(1);
+  }
   return {lastDerivedEntry(lengths, 1), lastDerivedEntry(lengths, 2), lastDerivedEntry(lengths, 3)};
 }
 

@@ -5,6 +5,22 @@
 #include "roads/model/CellCode.h"
 
 namespace roads {
+namespace {
+
+inline std::size_t findByte(std::string_view s, char c, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
+// The first three characters of an item; plain ASCII without the general walk.
+void firstThree(std::string_view item, std::string_view (&ch)[3]) {
+  bool ascii = item.size() >= 3;
+  for (std::size_t i = 0; ascii && i < 3; ++i) ascii = static_cast<unsigned char>(item[i]) < 0x80;
+  for (std::size_t i = 0; i < 3; ++i) ch[i] = ascii ? item.substr(i, 1) : charAt(item, i);
+}
+
+}  // namespace
 
 BeadRoad::BeadRoad(int gridRow, int gridCol) { grid_.reset(gridRow, gridCol); }
 
@@ -13,20 +29,23 @@ void BeadRoad::resetCells() {
 }
 
 void BeadRoad::setData(std::string_view cellCodes) {
-  std::vector<std::string_view> items = splitItems(cellCodes);
+  splitItems(cellCodes, items_);
+  const std::vector<std::string_view>& items = items_;
   const std::size_t capacity = grid_.capacity();
   dropped_ = items.size() > capacity ? items.size() - capacity : 0;
   grid_.reset(grid_.rows, grid_.cols);
   for (std::size_t i = dropped_; i < items.size(); ++i) {
     std::string_view item = items[i];
     BeadCell& cell = grid_.cells[i - dropped_];
+    std::string_view ch[3];
+    firstThree(item, ch);
     cell.code.assign(item);
-    cell.value.assign(charAt(item, 2));
-    std::string_view winner = charAt(item, 0);
+    cell.value.assign(ch[2]);
+    const std::string_view winner = ch[0];
     cell.banker = winner == "1";
     cell.player = winner == "2";
     cell.tie = winner == "3";
-    std::string_view pair = charAt(item, 1);
+    const std::string_view pair = ch[1];
     cell.pairBanker = pair == "1" || pair == "3";
     cell.pairPlayer = pair == "2" || pair == "3";
   }
@@ -46,11 +65,11 @@ std::string bigSmallText(std::string_view roadString) {
   std::size_t start = 0;
   bool firstItem = true;
   while (start <= roadString.size()) {
-    std::size_t comma = roadString.find(',', start);
+    std::size_t comma = findByte(roadString, ',', start);
     std::string_view item = roadString.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (!firstItem) out.push_back(',');
     firstItem = false;
-    int c = resultClass(item.substr(0, item.find('-')));
+    int c = resultClass(item.substr(0, findByte(item, '-')));
     if (c != 0) {
       out.push_back(c > 12 ? 'S' : 'B');
       keep = out.size();
@@ -72,7 +91,8 @@ void BigSmallRoad::setData(std::string_view text, std::string_view language) {
   hasData_ = true;
   resetCells();
   if (text.empty()) return;
-  std::vector<std::string_view> entries = splitItems(text);
+  splitItems(text, entries_);
+  const std::vector<std::string_view>& entries = entries_;
   const std::size_t capacity = grid_.capacity();
   const std::size_t drop = entries.size() > capacity ? entries.size() - capacity : 0;
   for (std::size_t i = drop; i < entries.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "roads/model/Grid.h"
 
@@ -37,6 +38,7 @@ class BeadRoad {
  private:
   RoadGrid<BeadCell> grid_;
   std::size_t dropped_ = 0;
+  std::vector<std::string_view> items_;  // working space
 };
 
 // One big/small cell: shown at a frame "2" to "7", or hidden.
@@ -69,6 +71,7 @@ class BigSmallRoad {
  private:
   RoadGrid<BigSmallCell> grid_;
   bool hasData_ = false;
+  std::vector<std::string_view> entries_;  // working space
 };
 
 }  // namespace roads

@@ -3,13 +3,19 @@
 namespace roads {
 
 void layoutBigRoad(std::string_view cellCodes, int gridRow, int gridCol, BigRoadLayout& out) {
+  BigRoadScratch scratch;
+  layoutBigRoad(cellCodes, gridRow, gridCol, out, scratch);
+}
+
+void layoutBigRoad(std::string_view cellCodes, int gridRow, int gridCol, BigRoadLayout& out, BigRoadScratch& scratch) {
   out.text.assign(cellCodes);
-  const std::vector<std::string_view> items = splitItems(out.text);
-  std::vector<int> keys;
-  keys.reserve(items.size());
+  splitItems(out.text, scratch.items);
+  const std::vector<std::string_view>& items = scratch.items;
+  std::vector<int>& keys = scratch.keys;
+  keys.clear();
   for (std::string_view item : items) keys.push_back(winnerKey(item));
 
-  Placement placement;
+  Placement& placement = scratch.placement;
   placeRoad(keys, gridRow, placement);
 
   out.placed.clear();
@@ -17,7 +23,7 @@ void layoutBigRoad(std::string_view cellCodes, int gridRow, int gridCol, BigRoad
   for (const PlacedCell& c : placement.cells) out.placed.push_back({c.col, c.row, c.ties, std::string(items[c.item])});
   out.columns = placement.columns;
   out.firstShownColumn = firstShownColumn(placement.columns, gridCol);
-  out.streaks = std::make_shared<StreakLengths>(std::move(placement.streaks));
+  out.streaks = std::make_shared<StreakLengths>(placement.streaks);
 
   out.grid.reset(gridRow, gridCol);
   for (const PlacedCell& c : placement.cells) {
@@ -43,10 +49,13 @@ void BigRoad::setData(std::string_view cellCodes) {
 }
 
 void BigRoad::redraw() {
-  std::string text = base_;
-  if (banker_.on && banker_.shown) text = appendCellCode(text, BANKER_PREVIEW);
-  if (player_.on && player_.shown) text = appendCellCode(text, PLAYER_PREVIEW);
-  layoutBigRoad(text, gridRow_, gridCol_, layout_);
+  text_.assign(base_);
+  for (auto [side, code] : {std::pair{&banker_, BANKER_PREVIEW}, std::pair{&player_, PLAYER_PREVIEW}}) {
+    if (!side->on || !side->shown) continue;
+    if (!text_.empty()) text_.push_back(',');
+    text_.append(code);
+  }
+  layoutBigRoad(text_, gridRow_, gridCol_, layout_, scratch_);
   ++redraws_;
   if (onRedraw_) onRedraw_();
 }

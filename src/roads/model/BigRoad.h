@@ -53,7 +53,15 @@ struct BigRoadLayout {
   RoadGrid<BigRoadCell> grid;             // the window: the last gridCol columns
 };
 
+// Working space of layoutBigRoad, kept between redraws so that a redraw allocates little.
+struct BigRoadScratch {
+  std::vector<std::string_view> items;
+  std::vector<int> keys;
+  Placement placement;
+};
+
 // Places a cell-code string and fills the window of a gridRow x gridCol grid.
+void layoutBigRoad(std::string_view cellCodes, int gridRow, int gridCol, BigRoadLayout& out, BigRoadScratch& scratch);
 void layoutBigRoad(std::string_view cellCodes, int gridRow, int gridCol, BigRoadLayout& out);
 
 class BigRoad {
@@ -116,7 +124,9 @@ class BigRoad {
   Side player_;
   std::int64_t stamp_ = 0;  // 0: unset; shared by both sides and never cleared
   std::string base_;
+  std::string text_;
   BigRoadLayout layout_;
+  BigRoadScratch scratch_;
   std::uint64_t redraws_ = 0;
   std::function<void()> onRedraw_;
 };

@@ -7,18 +7,25 @@
 namespace roads {
 namespace {
 
+// Items are a few bytes long: a plain scan beats a library search call on them.
+inline std::size_t findByte(std::string_view s, char c, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
 // Winner and pair digits of a result class (1..24), two characters each. The classes c and
 // c + 12 differ only in big and small, which a cell code does not carry.
 constexpr const char* kDigits[24] = {"10", "11", "12", "13", "20", "21", "22", "23", "30", "31", "32", "33",
                                      "10", "11", "12", "13", "20", "21", "22", "23", "30", "31", "32", "33"};
 
 void appendCellCodeOf(std::string& out, std::string_view item) {
-  std::size_t dash = item.find('-');
+  std::size_t dash = findByte(item, '-');
   std::string_view codeText = item.substr(0, dash);
   std::string_view display;
   if (dash != std::string_view::npos) {
     display = item.substr(dash + 1);
-    display = display.substr(0, display.find('-'));
+    display = display.substr(0, findByte(display, '-'));
   }
   int c = resultClass(codeText);
   if (c == 0) out.append(UNKNOWN_RESULT);
@@ -75,10 +82,16 @@ BacTransferRoadmap::BacTransferRoadmap(std::optional<std::string_view> roadStrin
 
 std::vector<std::string_view> splitItems(std::string_view text) {
   std::vector<std::string_view> items;
-  if (text.empty()) return items;
+  splitItems(text, items);
+  return items;
+}
+
+void splitItems(std::string_view text, std::vector<std::string_view>& items) {
+  items.clear();
+  if (text.empty()) return;
   std::size_t start = 0;
   for (;;) {
-    std::size_t comma = text.find(',', start);
+    std::size_t comma = findByte(text, ',', start);
     if (comma == std::string_view::npos) {
       items.push_back(text.substr(start));
       break;
@@ -87,7 +100,6 @@ std::vector<std::string_view> splitItems(std::string_view text) {
     start = comma + 1;
   }
   while (!items.empty() && items.back().empty()) items.pop_back();
-  return items;
 }
 
 std::string appendCellCode(std::string_view base, std::string_view code) {
@@ -154,6 +166,32 @@ StreakLengths streakLengths(const std::vector<std::string_view>& cellCodes) {
   return out;
 }
 
-StreakLengths streakLengths(std::string_view cellCodes) { return streakLengths(splitItems(cellCodes)); }
+StreakLengths streakLengths(std::string_view cellCodes) {
+  // The same as over splitItems, in one pass: only each item's first character matters, and
+  // empty items at the end are dropped (they would each be a winner of their own).
+  StreakLengths out;
+  if (cellCodes.empty()) return out;
+  std::size_t end = cellCodes.size();
+  while (end > 0 && cellCodes[end - 1] == ',') --end;
+  if (end == 0) return out;
+  int current = TIE_KEY;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = findByte(cellCodes.substr(0, end), ',', start);
+    std::string_view item = cellCodes.substr(start, (comma == std::string_view::npos ? end : comma) - start);
+    int key = winnerKey(item);
+    if (key != TIE_KEY) {
+      if (!out.empty() && key == current) {
+        ++out.back();
+      } else {
+        out.push_back(1);
+        current = key;
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
 
 }  // namespace roads

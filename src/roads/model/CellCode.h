@@ -50,6 +50,8 @@ std::string toCellCode(std::string_view item);
 // The items of a comma-separated text. The empty text has none; empty items at the end are a
 // trailing separator, not hands, and are dropped. Empty items before a real one stay.
 std::vector<std::string_view> splitItems(std::string_view text);
+// The same into `out`, reusing its storage.
+void splitItems(std::string_view text, std::vector<std::string_view>& out);
 
 // `base` with one more cell code: "," and `code`, or `code` alone on an empty base.
 std::string appendCellCode(std::string_view base, std::string_view code);

@@ -11,16 +11,20 @@ char entryOf(const StreakLengths& L, std::size_t j, long long r, std::size_t k) 
   return q == r - 1 ? '2' : '1';
 }
 
-}  // namespace
-
-std::string derivedEntries(const StreakLengths& L, int k) {
-  std::string out;
-  if (k < 1) return out;
+void appendEntries(const StreakLengths& L, int k, std::string& out) {
+  if (k < 1) return;
   const std::size_t kk = static_cast<std::size_t>(k);
   for (std::size_t j = kk + 1; j <= L.size(); ++j) {
     const long long first = j == kk + 1 ? 2 : 1;
     for (long long r = first; r <= L[j - 1]; ++r) out.push_back(entryOf(L, j, r, kk));
   }
+}
+
+}  // namespace
+
+std::string derivedEntries(const StreakLengths& L, int k) {
+  std::string out;
+  appendEntries(L, k, out);
   return out;
 }
 
@@ -42,9 +46,10 @@ DerivedRoad::DerivedRoad(int offset, int gridRow, int gridCol) : offset_(offset)
 }
 
 void DerivedRoad::setDataArray(const StreakLengths& lengths) {
-  entries_ = derivedEntries(lengths, offset_);
-  std::vector<int> keys(entries_.begin(), entries_.end());
-  placeRoad(keys, gridRow_, placement_);
+  entries_.clear();
+  appendEntries(lengths, offset_, entries_);
+  keys_.assign(entries_.begin(), entries_.end());
+  placeRoad(keys_, gridRow_, placement_);
   firstShown_ = roads::firstShownColumn(placement_.columns, gridCol_);
   grid_.reset(gridRow_, gridCol_);
   for (const PlacedCell& c : placement_.cells) {

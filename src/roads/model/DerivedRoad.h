@@ -46,6 +46,7 @@ class DerivedRoad {
   int gridRow_;
   int gridCol_;
   std::string entries_;
+  std::vector<int> keys_;
   Placement placement_;
   int firstShown_ = 1;
   RoadGrid<DerivedCell> grid_;

@@ -11,7 +11,8 @@ void placeRoad(const std::vector<int>& keys, int gridRow, Placement& out) {
   // The highest occupied row of each column (0: empty). Every cell right of a streak's first
   // column belongs to a tail that passed through that column, so a column's free rows are
   // exactly those above its highest cell; a full occupancy map is not needed.
-  std::vector<int> top(1, 0);  // index 0 unused
+  std::vector<int>& top = out.columnTop;
+  top.assign(1, 0);  // index 0 unused
   auto topOf = [&](int col) { return col < static_cast<int>(top.size()) ? top[col] : 0; };
   auto put = [&](int col, int row, int item, int ties) {
     if (col >= static_cast<int>(top.size())) top.resize(static_cast<std::size_t>(col) + 1, 0);

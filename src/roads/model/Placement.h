@@ -24,6 +24,7 @@ struct Placement {
   std::vector<PlacedCell> cells;  // one per non-tie item, in road order
   int columns = 0;                // the rightmost column holding a cell; 0 for none
   StreakLengths streaks;          // of every item placed
+  std::vector<int> columnTop;     // working space of placeRoad: the highest cell of each column
 };
 
 // Places items given by their winner keys (TIE_KEY for a tie) in a grid of `gridRow` rows.

@@ -81,5 +81,19 @@ TEST(AskRoad, AgreesWithTheDerivedRoadsAfterOneMoreHand) {
   }
 }
 
+TEST(AskRoad, OddCellCodeStrings) {
+  // Whatever the string holds, the marks are those of the road with the assumed item appended.
+  for (std::string cells : {"", ",", ",307", "105,", "105,,", ",105", "307,307", "105,005", "005", "105,307,", "1", "2,1,,3"}) {
+    for (auto [side, code] : {std::pair{AskSide::Banker, "108"}, std::pair{AskSide::Player, "208"}}) {
+      const StreakLengths lengths = streakLengths(appendCellCode(cells, code));
+      const auto entries = askEntries(cells, side);
+      for (int k = 1; k <= 3; ++k) {
+        const std::string all = derivedEntries(lengths, k);
+        EXPECT_EQ(entries[k - 1], all.empty() ? 0 : all.back()) << "\"" << cells << "\" " << code << " k " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace roads
