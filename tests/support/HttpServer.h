@@ -17,16 +17,18 @@ namespace testsupport {
 
 class HttpServer {
  public:
-  HttpServer();
+  // Https serves a fresh self-signed certificate for 127.0.0.1, which no verifying client trusts.
+  enum class Scheme { Http, Https };
+  explicit HttpServer(Scheme scheme = Scheme::Http);
   ~HttpServer();  // opens every gate, stops the server and joins its thread
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  httplib::Server& server() { return server_; }
+  httplib::Server& server() { return *server_; }
   void start();
   void stop();
   int port() const { return port_; }
-  std::string url(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
+  std::string url(const std::string& path) const;  // "http://127.0.0.1:<port>" + path (or https)
 
   // A gate holds a handler until the test opens it (for answers that must not come in time).
   // stop() opens it too, so no handler outlives the test.
@@ -45,7 +47,8 @@ class HttpServer {
   Gate& gate() { return gate_; }
 
  private:
-  httplib::Server server_;
+  Scheme scheme_;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   bool stopped_ = false;

@@ -293,6 +293,25 @@ TEST_F(HttpClientTest, QueriesNeverReachTheLogOrTheErrors) {
   EXPECT_EQ(refused.error().message.find("SECRET"), std::string::npos);
 }
 
+TEST(HttpClientTls, UntrustedCertificateIsRefused) {
+  testsupport::HttpServer tls(testsupport::HttpServer::Scheme::Https);
+  std::atomic<int> served{0};
+  tls.server().Get("/text", [&](const httplib::Request&, httplib::Response& res) {
+    ++served;
+    res.set_content("should not arrive", "text/plain");
+  });
+  tls.start();
+  testsupport::ManualLoop loop;
+  HttpClient client(loop.runtime);
+  std::optional<Result<Response>> out;
+  client.send(req(tls.url("/text")), [&](Result<Response> r) { out.emplace(std::move(r)); });
+  ASSERT_TRUE(loop.pumpUntil([&] { return out.has_value(); }));
+  ASSERT_FALSE(out->ok());
+  EXPECT_EQ(out->error().code, "io");
+  EXPECT_NE(out->error().message.find("certificate"), std::string::npos) << out->error().message;
+  EXPECT_EQ(served.load(), 0);
+}
+
 TEST(LoggableUrl, KeepsSchemeHostAndPathOnly) {
   struct Case {
     const char* url;
