@@ -6,6 +6,7 @@
 // layout().streaks.
 //
 // Every redraw recomputes the whole layout from the items alone: nothing carries over.
+// A road built without the blink (the lobby's) also draws no grid lines, whatever it is given.
 
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,8 @@
 // lengths and sets down an entry "1" or "2" for every big-road cell from a fixed starting
 // point on, by comparing lengths of streaks k places apart. The view calls setDataArray with
 // the "arraysort" payload and draws grid(): "banker" for "1", "player" for "2".
+// Placement, depth limits and window follow the road's own gridRow (6 on the table), so that
+// the entries always land in the cells the grid has.
 
 #include <string>
 #include <vector>
