@@ -129,6 +129,8 @@ class Cursor {
 
 }  // namespace
 
+Result<Envelope> decodeEnvelope(const amf::Bytes& bytes) { return decodeEnvelope(bytes, amf::Limits{}); }
+
 Result<Envelope> decodeEnvelope(const amf::Bytes& bytes, amf::Limits limits) {
   Cursor c(bytes, limits);
   Envelope e;

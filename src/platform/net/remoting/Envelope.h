@@ -37,7 +37,8 @@ struct Envelope {
   std::vector<Body> bodies;
 };
 
-core::Result<Envelope> decodeEnvelope(const amf::Bytes& bytes, amf::Limits limits = {});
+core::Result<Envelope> decodeEnvelope(const amf::Bytes& bytes);
+core::Result<Envelope> decodeEnvelope(const amf::Bytes& bytes, amf::Limits limits);  // caps for every value
 // Values are written AMF0; with version 3 they switch to AMF3 (an argument array stays an AMF0
 // strict array whose items switch one by one, as gateways expect of requests).
 amf::Bytes encodeEnvelope(const Envelope& e);
