@@ -1,0 +1,191 @@
+// The simulator's account store and its Member.* answers, without the network.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/core/Json.h"
+#include "tools/house/House.h"
+#include "tools/house/members/Accounts.h"
+#include "tools/house/members/MemberService.h"
+
+namespace house {
+namespace {
+
+using platform::core::toJson;
+using platform::core::Value;
+
+const char* kAccounts = R"({
+  "halls": [
+    {"hallId": "32", "code": "vip", "domains": ["a.example", "b.example"]},
+    {"hallId": "3819946", "code": "review", "domains": ["r.example"]}
+  ],
+  "accounts": [
+    {"id": "ann", "hall": "vip", "password": "pw-ann", "name": "Ann", "credit": 500, "vip": 3},
+    {"id": "ann", "hall": "review", "password": "pw-other", "credit": 7}
+  ]
+})";
+const char* kSite = R"({
+  "defaultDomains": ["l1.example", "l2.example"], "recordDefaultDomain": "www.example",
+  "memberCentre": "m.example", "mediaServer": "media.example", "lineType": "4",
+  "versionState": "Review", "passPhrase": "phrase"
+})";
+
+Directory directory() {
+  auto d = parseDirectory(kAccounts, kSite);
+  EXPECT_TRUE(d.ok()) << (d.ok() ? "" : d.error().describe());
+  return d.value();
+}
+
+TEST(HouseDirectory, TheRepositoryDataLoads) {
+  auto d = loadDirectory(HouseOptions::defaultDataDir());
+  ASSERT_TRUE(d.ok()) << d.error().describe();
+  EXPECT_EQ(d->site.defaultDomains.size(), 10u);
+  std::set<std::string> hallIds;
+  for (const Hall& h : d->halls) hallIds.insert(h.hallId);
+  EXPECT_TRUE(hallIds.count("32")) << "the hall id of a fresh install";
+  EXPECT_TRUE(hallIds.count("3819946")) << "the review hall";
+  EXPECT_FALSE(d->accounts.empty());
+  EXPECT_FALSE(loadDirectory("/nonexistent/folder").ok());
+}
+
+TEST(HouseDirectory, FaultyDataNamesTheFile) {
+  const std::string site = kSite;
+  struct Case {
+    const char* what;
+    std::string accounts, site, file;
+  };
+  const Case cases[] = {
+      {"not JSON", "{", site, "accounts.json"},
+      {"no account list", R"({"halls": []})", site, "accounts.json"},
+      {"hall without code", R"({"halls": [{"hallId": "1", "domains": []}], "accounts": []})", site, "accounts.json"},
+      {"hall listed twice", R"({"halls": [{"hallId": "1", "code": "a", "domains": []}, {"hallId": "1", "code": "b", "domains": []}], "accounts": []})", site, "accounts.json"},
+      {"account of an unknown hall", R"({"halls": [], "accounts": [{"id": "x", "hall": "zz", "password": "p", "credit": 1}]})", site, "accounts.json"},
+      {"credit as text", R"({"halls": [{"hallId": "1", "code": "a", "domains": []}], "accounts": [{"id": "x", "hall": "a", "password": "p", "credit": "1"}]})", site, "accounts.json"},
+      {"account listed twice", R"({"halls": [{"hallId": "1", "code": "a", "domains": []}], "accounts": [{"id": "x", "hall": "a", "password": "p", "credit": 1}, {"id": "x", "hall": "a", "password": "q", "credit": 2}]})", site, "accounts.json"},
+      {"site without pass phrase", kAccounts, R"({"defaultDomains": ["l"], "recordDefaultDomain": "w", "mediaServer": "m"})", "site.json"},
+      {"site without login domains", kAccounts, R"({"defaultDomains": [], "recordDefaultDomain": "w", "mediaServer": "m", "passPhrase": "p"})", "site.json"},
+  };
+  for (const Case& c : cases) {
+    auto d = parseDirectory(c.accounts, c.site);
+    ASSERT_FALSE(d.ok()) << c.what;
+    EXPECT_NE(d.error().message.find(c.file), std::string::npos) << c.what << ": " << d.error().message;
+  }
+}
+
+TEST(HouseDirectory, WebHostsListEveryDomainOnce) {
+  Directory d = directory();
+  d.site.defaultDomains.push_back("a.example");  // also a hall domain
+  EXPECT_EQ(d.webHosts(), (std::vector<std::string>{"www.example", "l1.example", "l2.example", "a.example", "b.example",
+                                                    "r.example", "m.example"}));
+}
+
+TEST(HouseAccounts, LoginsSessionsAndTheirOpaqueForm) {
+  Accounts a(directory());
+  EXPECT_FALSE(a.login("ann", "vip", "pw-other"));
+  EXPECT_FALSE(a.login("bob", "vip", "pw-ann"));
+  EXPECT_FALSE(a.login("ann", "nohall", "pw-ann"));
+  auto s1 = a.login("ann", "vip", "pw-ann");
+  auto s2 = a.login("ann", "vip", "pw-ann");
+  ASSERT_TRUE(s1 && s2);
+  EXPECT_EQ(s1->size(), 32u);
+  EXPECT_NE(*s1, *s2);
+  EXPECT_TRUE(a.alive(*s1));
+  EXPECT_EQ(a.accountOf(*s1)->name, "Ann");
+  EXPECT_EQ(a.accountOf(*s1)->extra["vip"].toNumber(), 3) << "further keys are kept";
+  EXPECT_EQ(*a.credit(*s1), 500);
+  EXPECT_TRUE(a.setCredit(*s1, 120.5));
+  EXPECT_EQ(*a.credit(*s2), 120.5) << "credit belongs to the account, not the session";
+  // The same id in another hall is another account.
+  auto other = a.login("ann", "review", "pw-other");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(*a.credit(*other), 7);
+
+  auto token = a.encrypt(*s1);
+  ASSERT_TRUE(token);
+  EXPECT_NE(*token, *s1);
+  EXPECT_EQ(*a.decrypt(*token), *s1);
+  EXPECT_FALSE(a.decrypt(*s1)) << "a plain session id is no token";
+  a.logout(*s1);
+  EXPECT_FALSE(a.alive(*s1));
+  EXPECT_FALSE(a.decrypt(*token));
+  EXPECT_FALSE(a.encrypt(*s1));
+  EXPECT_FALSE(a.credit(*s1));
+  EXPECT_TRUE(a.alive(*s2));
+}
+
+TEST(HouseAccounts, HandOffOpensASessionOfTheAccountsHall) {
+  Accounts a(directory());
+  EXPECT_FALSE(a.handOff("nobody", "vip"));
+  auto h = a.handOff("ann", "review");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(a.activate(h->auth)->hallId, "3819946");
+  EXPECT_FALSE(a.activate(h->u));
+  auto sid = a.decrypt(h->u);
+  ASSERT_TRUE(sid);
+  EXPECT_EQ(a.accountOf(*sid)->hallCode, "review");
+}
+
+TEST(HouseMembers, AnswersInTheShapesTheAppReads) {
+  Accounts a(directory());
+  MemberService m(a);
+  const std::string sid = *a.login("ann", "vip", "pw-ann");
+  const std::string token = *a.encrypt(sid);
+  const auto hand = *a.handOff("ann", "vip");
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"Member.getLoginCode", {}, R"({"event":true,"data":{"32":"vip","3819946":"review"}})"},
+      {"Member.checkVersion", {2, "app.id", "1.0"}, R"({"event":true,"data":{"State":"Review"}})"},
+      {"Member.getServerIP", {}, R"({"event":true,"data":{"ip":"media.example","lineType":"4"}})"},
+      {"Member.getServerIP", {"1", "2", ""}, R"({"event":true,"data":{"ip":"media.example","lineType":"4"}})"},
+      {"Member.getDomainList", {"vip"}, R"({"event":true,"domain":{"32":["a.example","b.example"]}})"},
+      {"Member.getDomainList", {"32"}, R"({"event":false})"},
+      {"Member.getDomainList", {}, R"({"event":false})"},
+      {"Member.MobileActivate", {hand.auth}, R"({"event":true,"domain":{"32":["a.example","b.example"]}})"},
+      {"Member.MobileActivate", {"forged"}, R"({"event":false})"},
+      {"Member.decrypt", {token, "phrase"}, R"({"event":true,"sid":")" + sid + R"("})"},
+      {"Member.decrypt", {token, "wrong"}, R"({"event":false})"},
+      {"Member.decrypt", {sid, "phrase"}, R"({"event":false})"},
+      {"Member.loginCheck", {sid}, R"({"event":true})"},
+      {"Member.loginCheck", {"0123"}, R"({"event":false})"},
+      {"Member.loginCheck", {}, R"({"event":false})"},
+      {"Member.encrypt", {sid, "wrong"}, R"({"event":false})"},
+      {"Member.encrypt", {"dead", "phrase"}, R"({"event":false})"},
+  };
+  for (const Case& c : cases) {
+    auto answer = m.call(c.method, c.args);
+    EXPECT_FALSE(answer.fault) << c.method;
+    EXPECT_EQ(toJson(answer.value), c.json) << c.method;
+  }
+  // encrypt gives a fresh token that decrypts to the session.
+  auto e = m.call("Member.encrypt", {Value(sid), Value("phrase")});
+  ASSERT_TRUE(e.value["event"].boolean());
+  EXPECT_EQ(*a.decrypt(e.value["sid"].text()), sid);
+  a.setVersionState("Disable");
+  EXPECT_EQ(m.call("Member.checkVersion", {}).value["data"]["State"].text(), "Disable");
+}
+
+TEST(HouseMembers, UnknownCallsAndSwitchedFaults) {
+  Accounts a(directory());
+  MemberService m(a);
+  auto unknown = m.call("Member.fly", {});
+  EXPECT_TRUE(unknown.fault);
+  EXPECT_TRUE(unknown.value["code"].isText());
+
+  Faults f;
+  f.eventFalse = {"Member.getLoginCode"};
+  f.fault = {"Member.checkVersion"};
+  m.setFaults(f);
+  EXPECT_EQ(toJson(m.call("Member.getLoginCode", {}).value), R"({"event":false})");
+  EXPECT_TRUE(m.call("Member.checkVersion", {}).fault);
+  EXPECT_FALSE(m.call("Member.getServerIP", {}).fault);
+  m.setFaults({});
+  EXPECT_TRUE(m.call("Member.getLoginCode", {}).value["event"].boolean());
+}
+
+}  // namespace
+}  // namespace house

@@ -1,0 +1,103 @@
+#include "tools/house/House.h"
+
+#include "platform/core/Log.h"
+#include "tools/house/web/Gateway.h"
+
+#ifndef HOUSE_DATA_DIR
+#define HOUSE_DATA_DIR "assets/house"
+#endif
+#ifndef HOUSE_WEB_ROOT
+#define HOUSE_WEB_ROOT "build/house/www"
+#endif
+
+namespace house {
+
+using platform::core::makeError;
+using platform::core::Result;
+namespace log = platform::core::log;
+
+std::string HouseOptions::defaultDataDir() { return HOUSE_DATA_DIR; }
+std::string HouseOptions::defaultWebRoot() { return HOUSE_WEB_ROOT; }
+
+bool isLoopback(const std::string& host) {
+  return host == "localhost" || host.rfind("127.", 0) == 0;
+}
+
+House::House(platform::core::Runtime& runtime, HouseOptions options)
+    : runtime_(runtime), options_(std::move(options)), services_(runtime) {}
+
+House::~House() { stop(); }
+
+Result<void> House::start() {
+  if (started_) return makeError("state", "the house is already open");
+  if (!isLoopback(options_.host)) return makeError("config", "the house listens on loopback addresses only, not " + options_.host);
+  auto dir = loadDirectory(options_.dataDir);
+  if (!dir) return dir.error();
+  directory_ = dir.value();
+  accounts_ = std::make_unique<Accounts>(directory_);
+  members_ = std::make_unique<MemberService>(*accounts_);
+  Faults f;
+  f.delayMs = options_.httpDelayMs;
+  members_->setFaults(f);
+
+  web_ = std::make_unique<WebSite>(*accounts_, *members_, options_.webRoot);
+  MemberService* members = members_.get();
+  web_->setGateway([members](const WebSite::Bytes& body) { return answerGateway(*members, body); });
+  auto http = web_->start(options_.host, options_.httpPort);
+  if (!http) return http.error();
+  auto rtmp = services_.listen(options_.host, options_.rtmpPort);
+  if (!rtmp) {
+    web_->stop();
+    return rtmp.error();
+  }
+  WebSite* web = web_.get();
+  pump_ = runtime_.addPump([web] {
+    for (const std::string& line : web->takeLog()) log::debug("house web: " + line);
+  });
+  started_ = true;
+  return {};
+}
+
+void House::stop() {
+  if (!started_) return;
+  started_ = false;
+  tables_.clear();
+  services_.close();
+  if (web_) web_->stop();
+  runtime_.removePump(pump_);
+  pump_ = 0;
+}
+
+std::vector<std::string> House::connectTo() const {
+  std::vector<std::string> out;
+  const std::string http = options_.host + ":" + std::to_string(httpPort());
+  for (const std::string& h : directory_.webHosts()) out.push_back(h + "=" + http);
+  if (!directory_.site.mediaServer.empty()) {
+    out.push_back(directory_.site.mediaServer + "=" + options_.host + ":" + std::to_string(rtmpPort()));
+  }
+  return out;
+}
+
+std::string House::httpUrl(const std::string& path) const {
+  return "http://" + options_.host + ":" + std::to_string(httpPort()) + path;
+}
+
+void House::setFaults(Faults f) {
+  if (members_) members_->setFaults(std::move(f));
+}
+
+Faults House::faults() const { return members_ ? members_->faults() : Faults{}; }
+
+dealer::Table& House::table(int number) {
+  auto& t = tables_[number];
+  if (!t) {
+    dealer::TableOptions o;
+    o.table = number;
+    o.seed = options_.seed;
+    t = std::make_unique<dealer::Table>(runtime_, o);
+    t->start();
+  }
+  return *t;
+}
+
+}  // namespace house

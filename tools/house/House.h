@@ -1,0 +1,87 @@
+#pragma once
+// The operator's side on one machine: web servers (configuration, archives, sounds, member pages,
+// remoting gateways) on one loopback port, the media server's applications on another, the
+// account store and the dealers. Runs on the caller's loop: the standalone program's, or an
+// end-to-end test's own (ports 0 pick free ones).
+//
+// The app reaches it through host mappings: connectTo() lists "host=127.0.0.1:port" for every
+// built-in domain and server name of the data folder.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/core/Runtime.h"
+#include "tools/house/dealer/Table.h"
+#include "tools/house/members/Accounts.h"
+#include "tools/house/members/MemberService.h"
+#include "tools/house/rtmp/ServiceHost.h"
+#include "tools/house/web/WebSite.h"
+
+namespace house {
+
+struct HouseOptions {
+  static constexpr int DEFAULT_HTTP_PORT = 18080;
+  static constexpr int DEFAULT_RTMP_PORT = 19350;
+
+  std::string host = "127.0.0.1";  // loopback only
+  int httpPort = DEFAULT_HTTP_PORT;  // 0 picks a free port
+  int rtmpPort = DEFAULT_RTMP_PORT;
+  std::uint64_t seed = 1;            // every table's shoes follow from it
+  std::string dataDir = defaultDataDir();
+  std::string webRoot = defaultWebRoot();
+  int httpDelayMs = 0;               // every web answer waits this long
+
+  static std::string defaultDataDir();  // the repository's assets/house
+  static std::string defaultWebRoot();  // the build tree's generated site
+};
+
+class House {
+ public:
+  House(platform::core::Runtime& runtime, HouseOptions options);
+  ~House();
+  House(const House&) = delete;
+  House& operator=(const House&) = delete;
+
+  // Reads the data folder and opens both ports.
+  platform::core::Result<void> start();
+  void stop();
+
+  int httpPort() const { return web_ ? web_->port() : 0; }
+  int rtmpPort() const { return services_.port(); }
+  std::vector<std::string> connectTo() const;
+  std::string httpUrl(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
+
+  const HouseOptions& options() const { return options_; }
+  Accounts& accounts() { return *accounts_; }
+  MemberService& members() { return *members_; }
+  ServiceHost& services() { return services_; }
+  const Directory& directory() const { return directory_; }
+
+  void setFaults(Faults f);
+  Faults faults() const;
+  std::size_t requests(const std::string& path) const { return web_ ? web_->requests(path) : 0; }
+
+  // The dealer of a table, started on first use, shuffled from the house seed.
+  dealer::Table& table(int number);
+
+ private:
+  platform::core::Runtime& runtime_;
+  HouseOptions options_;
+  Directory directory_;
+  std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<MemberService> members_;
+  std::unique_ptr<WebSite> web_;
+  ServiceHost services_;
+  std::map<int, std::unique_ptr<dealer::Table>> tables_;
+  platform::core::HookId pump_ = 0;
+  bool started_ = false;
+};
+
+// Whether a listen address stays on this machine.
+bool isLoopback(const std::string& host);
+
+}  // namespace house

@@ -1,0 +1,68 @@
+// house: the operator's servers on this machine, for the app's main job and for trying it by hand.
+//   house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1]
+// Prints the app's --connect-to mappings, then "house: ready"; stops on SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "tools/house/House.h"
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void onSignal(int) { stopRequested = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using platform::core::Settings;
+  Settings& settings = Settings::instance();
+  const auto extra = settings.parseArgs(argc, argv);
+  if (!extra.empty() || settings.flag("help")) {
+    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1]\n";
+    return settings.flag("help") ? 0 : 2;
+  }
+
+  house::HouseOptions options;
+  options.host = settings.get("host", options.host);
+  options.httpPort = static_cast<int>(settings.getInt("http", options.httpPort));
+  options.rtmpPort = static_cast<int>(settings.getInt("rtmp", options.rtmpPort));
+  options.seed = static_cast<std::uint64_t>(settings.getInt("seed", static_cast<long long>(options.seed)));
+  options.dataDir = settings.get("data", options.dataDir);
+  options.webRoot = settings.get("web", options.webRoot);
+
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  platform::core::Runtime runtime;
+  house::House house(runtime, options);
+  auto started = house.start();
+  if (!started) {
+    std::cerr << "house: " << started.error().describe() << "\n";
+    return 1;
+  }
+  std::cout << "house: web on " << options.host << ":" << house.httpPort() << ", media on " << options.host << ":"
+            << house.rtmpPort() << ", seed " << options.seed << "\n";
+  for (const std::string& m : house.connectTo()) std::cout << "--connect-to " << m << "\n";
+  std::cout << "house: ready" << std::endl;
+
+  while (!stopRequested) {
+    runtime.tick();
+    const std::int64_t wait = runtime.nextFrameAt() - runtime.now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait < 1 ? 1 : wait > 33 ? 33 : wait));
+  }
+  house.stop();
+  std::cout << "house: stopped" << std::endl;
+  return 0;
+}

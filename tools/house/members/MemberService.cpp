@@ -1,0 +1,95 @@
+#include "tools/house/members/MemberService.h"
+
+namespace house {
+
+using platform::core::Value;
+
+namespace {
+
+std::string arg(const std::vector<Value>& args, std::size_t i) {
+  return i < args.size() && !args[i].isNone() ? args[i].toText() : std::string();
+}
+
+Value result(bool ok) { return Value::object({{"event", ok}}); }
+
+Value domainMap(const Hall& h) {
+  Value list = Value::array();
+  for (const auto& d : h.domains) list.push(d);
+  Value map = Value::object();
+  map.set(h.hallId, list);
+  return map;
+}
+
+}  // namespace
+
+Value gatewayFault(const std::string& code, const std::string& description) {
+  return Value::object({{"code", code}, {"level", "error"}, {"description", description}});
+}
+
+void MemberService::setFaults(Faults f) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_ = std::move(f);
+}
+
+Faults MemberService::faults() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return faults_;
+}
+
+MemberService::Answer MemberService::call(const std::string& method, const std::vector<Value>& args) {
+  const Faults f = faults();
+  if (f.fault.count(method)) return {true, gatewayFault("Server.Fault", "fault switched on for " + method)};
+  if (f.eventFalse.count(method)) return {false, result(false)};
+  bool known = true;
+  Value v = answer(method, args, known);
+  if (!known) return {true, gatewayFault("Server.ResourceNotFound", "no method " + method)};
+  return {false, v};
+}
+
+Value MemberService::answer(const std::string& method, const std::vector<Value>& args, bool& known) {
+  if (method == "Member.getLoginCode") {
+    Value data = Value::object();
+    for (const Hall& h : accounts_.halls()) data.set(h.hallId, h.code);
+    Value r = result(true);
+    r.set("data", data);
+    return r;
+  }
+  if (method == "Member.checkVersion") {
+    Value r = result(true);
+    r.set("data", Value::object({{"State", accounts_.site().versionState}}));
+    return r;
+  }
+  if (method == "Member.getServerIP") {
+    const Site s = accounts_.site();
+    Value r = result(true);
+    r.set("data", Value::object({{"ip", s.mediaServer}, {"lineType", s.lineType}}));
+    return r;
+  }
+  if (method == "Member.getDomainList") {
+    auto hall = accounts_.hallByCode(arg(args, 0));
+    if (!hall) return result(false);
+    Value r = result(true);
+    r.set("domain", domainMap(*hall));
+    return r;
+  }
+  if (method == "Member.MobileActivate") {
+    auto hall = accounts_.activate(arg(args, 0));
+    if (!hall) return result(false);
+    Value r = result(true);
+    r.set("domain", domainMap(*hall));
+    return r;
+  }
+  if (method == "Member.decrypt" || method == "Member.encrypt") {
+    if (arg(args, 1) != accounts_.site().passPhrase) return result(false);
+    auto sid = method == "Member.decrypt" ? accounts_.decrypt(arg(args, 0)) : accounts_.encrypt(arg(args, 0));
+    if (!sid) return result(false);
+    Value r = result(true);
+    r.set("sid", *sid);
+    return r;
+  }
+  if (method == "Member.loginCheck") return result(accounts_.alive(arg(args, 0)));
+  known = false;
+  return Value();
+}
+
+}  // namespace house

@@ -1,0 +1,51 @@
+#pragma once
+// The Member.* remote calls of the two web gateways, answered over the account store. Every
+// answer is an object whose `event` flag says whether the call succeeded; the rest of its shape
+// is what the app reads from each call. Faults (the gateway's onStatus) are for calls the
+// gateway does not know, and for the test switch below.
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "tools/house/members/Accounts.h"
+
+namespace house {
+
+// Switches for tests that need a misbehaving operator. Read on the web thread, set from the
+// test's thread: always through House::setFaults / MemberService::setFaults.
+struct Faults {
+  std::set<std::string> eventFalse;  // Member.* methods that answer {event: false}
+  std::set<std::string> fault;       // Member.* methods that answer with a fault
+  std::set<std::string> badXml;      // file names served as text that does not parse ("config.xml")
+  std::set<std::string> failPaths;   // request paths ("/app/...") answered with status 503
+  int delayMs = 0;                   // every web answer waits this long
+};
+
+class MemberService {
+ public:
+  explicit MemberService(Accounts& accounts) : accounts_(accounts) {}
+
+  struct Answer {
+    bool fault = false;
+    platform::core::Value value;  // the result object, or the fault object
+  };
+  Answer call(const std::string& method, const std::vector<platform::core::Value>& args);
+
+  void setFaults(Faults f);
+  Faults faults() const;
+
+ private:
+  platform::core::Value answer(const std::string& method, const std::vector<platform::core::Value>& args, bool& known);
+
+  Accounts& accounts_;
+  mutable std::mutex mutex_;
+  Faults faults_;
+};
+
+// The fault object of the gateway.
+platform::core::Value gatewayFault(const std::string& code, const std::string& description);
+
+}  // namespace house
