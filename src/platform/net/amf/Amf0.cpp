@@ -87,6 +87,7 @@ struct Amf0Reader::Impl {
   std::string errorMessage;
   std::size_t errorAt = 0;
   std::vector<detail::Slot> objects;
+  detail::EntryStack stack;
 
   bool failed() const { return !errorMessage.empty(); }
   core::Error error() const { return core::makeError("amf", errorMessage, errorAt); }
@@ -158,7 +159,7 @@ struct Amf0Reader::Impl {
   }
 
   // Key and value pairs up to the empty key and the object-end marker.
-  bool entries(detail::EntryBuilder& named) {
+  bool entries() {
     for (;;) {
       std::string k;
       if (!key(k)) return false;
@@ -170,7 +171,7 @@ struct Amf0Reader::Impl {
       }
       Value v;
       if (!value(v)) return false;
-      named.add(std::move(k), std::move(v));
+      stack.push(std::move(k), std::move(v));
     }
   }
 
@@ -235,9 +236,9 @@ struct Amf0Reader::Impl {
         const std::size_t before = budget.values;
         if (!countValues(1, at)) return false;
         const std::size_t slot = reserveSlot();
-        detail::EntryBuilder named;
-        if (!entries(named)) return false;
-        out = Value::object(std::move(className), named.take());
+        const std::size_t mark = stack.mark();
+        if (!entries()) return false;
+        out = Value::object(std::move(className), stack.take(mark));
         completeSlot(slot, out, before);
         return true;
       }
@@ -249,9 +250,9 @@ struct Amf0Reader::Impl {
         const std::size_t before = budget.values;
         if (!countValues(1, at)) return false;
         const std::size_t slot = reserveSlot();
-        detail::EntryBuilder named;
-        if (!entries(named)) return false;
-        out = ecmaArray(named.take());
+        const std::size_t mark = stack.mark();
+        if (!entries()) return false;
+        out = ecmaArray(stack.take(mark));
         completeSlot(slot, out, before);
         return true;
       }

@@ -1,5 +1,8 @@
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <tuple>
+#include <utility>
 #include <mutex>
 
 #include "platform/net/amf/Internal.h"
@@ -32,6 +35,65 @@ void EntryBuilder::add(std::string key, core::Value value) {
   }
   index_.emplace(h, entries_.size());
   entries_.emplace_back(std::move(key), std::move(value));
+}
+
+namespace {
+
+// True when a key of entries[from...] occurs twice there.
+bool repeats(const core::Entries& entries, std::size_t from, std::vector<std::uint32_t>& table) {
+  const std::size_t n = entries.size() - from;
+  const auto* first = entries.data() + from;
+  if (n <= 12) {
+    // Keys of one record mostly differ in length or first byte: test those before the bytes.
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::string& a = first[i].first;
+      for (std::size_t j = 0; j < i; ++j) {
+        const std::string& b = first[j].first;
+        if (a.size() == b.size() && a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+      }
+    }
+    return false;
+  }
+  const std::size_t cap = std::bit_ceil(n * 2);
+  table.assign(cap, UINT32_MAX);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& key = first[i].first;
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (std::size_t slot = h & (cap - 1);; slot = (slot + 1) & (cap - 1)) {
+      if (table[slot] == UINT32_MAX) {
+        table[slot] = static_cast<std::uint32_t>(i);
+        break;
+      }
+      if (first[table[slot]].first == key) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+core::Entries EntryStack::take(std::size_t mark) {
+  const auto first = stack_.begin() + static_cast<std::ptrdiff_t>(mark);
+  core::Entries out;
+  if (!repeats(stack_, mark, table_)) {
+    out.assign(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
+  } else {
+    EntryBuilder b;
+    b.reserve(stack_.size() - mark);
+    for (auto it = first; it != stack_.end(); ++it) b.add(std::move(it->first), std::move(it->second));
+    out = b.take();
+  }
+  stack_.erase(first, stack_.end());
+  return out;
+}
+
+void EntryStack::settle(core::Entries& entries) {
+  if (!repeats(entries, 0, table_)) return;
+  EntryBuilder b;
+  b.reserve(entries.size());
+  for (auto& [k, v] : entries) b.add(std::move(k), std::move(v));
+  entries = b.take();
 }
 
 }  // namespace detail
@@ -120,18 +182,26 @@ bool Amf3Reader::Impl::fail(std::string message, std::size_t at) {
   return false;
 }
 
-bool Amf3Reader::Impl::need(std::size_t n, std::size_t at) {
+inline bool Amf3Reader::Impl::need(std::size_t n, std::size_t at) {
   if (n <= size - pos) return true;
   return fail("truncated input", at);
 }
 
-bool Amf3Reader::Impl::readU8(std::uint8_t& out) {
+inline bool Amf3Reader::Impl::readU8(std::uint8_t& out) {
   if (!need(1, pos)) return false;
   out = data[pos++];
   return true;
 }
 
-bool Amf3Reader::Impl::readU29(std::uint32_t& out) {
+inline bool Amf3Reader::Impl::readU29(std::uint32_t& out) {
+  if (pos < size && data[pos] < 0x80) {  // most lengths, references and small integers
+    out = data[pos++];
+    return true;
+  }
+  return readLongU29(out);
+}
+
+bool Amf3Reader::Impl::readLongU29(std::uint32_t& out) {
   const std::size_t at = pos;
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) {
@@ -157,14 +227,14 @@ bool Amf3Reader::Impl::readDouble(double& out) {
   return true;
 }
 
-bool Amf3Reader::Impl::countValues(std::size_t n, std::size_t at) {
+inline bool Amf3Reader::Impl::countValues(std::size_t n, std::size_t at) {
   if (n > limits.maxItems - std::min(budget->values, limits.maxItems))
     return fail("too many values", at);
   budget->values += n;
   return true;
 }
 
-bool Amf3Reader::Impl::countKey(std::size_t n, std::size_t at) {
+inline bool Amf3Reader::Impl::countKey(std::size_t n, std::size_t at) {
   if (n > limits.maxStringBytes - std::min(budget->keyBytes, limits.maxStringBytes))
     return fail("too many key bytes", at);
   budget->keyBytes += n;
@@ -177,8 +247,9 @@ bool Amf3Reader::Impl::checkCount(std::uint32_t count, std::size_t bytesEach, st
   return true;
 }
 
-bool Amf3Reader::Impl::readString(std::size_t& index) {
+bool Amf3Reader::Impl::readString(std::size_t& index, bool& inlined) {
   const std::size_t at = pos;
+  inlined = false;
   std::uint32_t h;
   if (!readU29(h)) return false;
   if (!(h & 1)) {
@@ -194,36 +265,53 @@ bool Amf3Reader::Impl::readString(std::size_t& index) {
   if (length > limits.maxStringBytes) return fail("string too long", at);
   if (!need(length, at)) return false;
   index = strings.size();
-  strings.push_back(String{pos, length, Value()});
+  inlined = true;
+  strings.push_back(String{pos, length, kEmpty});
   pos += length;
   return true;
 }
 
 bool Amf3Reader::Impl::readText(Value& out) {
   std::size_t index;
-  if (!readString(index)) return false;
+  bool inlined;
+  if (!readString(index, inlined)) return false;
   if (index == kEmpty) {
     out = Value(std::string());
     return true;
   }
   String& s = strings[index];
-  if (s.text.isUndefined())
-    s.text = Value(std::string_view(reinterpret_cast<const char*>(data + s.offset), s.length));
-  out = s.text;
+  const std::string_view text(reinterpret_cast<const char*>(data + s.offset), s.length);
+  if (inlined) {
+    out = Value(text);
+    return true;
+  }
+  // A reference: one value for all of them, so a long text sent once and referenced
+  // many times is stored once.
+  if (s.shared == kEmpty) {
+    s.shared = texts.size();
+    texts.emplace_back(text);
+  }
+  out = texts[s.shared];
   return true;
 }
 
-bool Amf3Reader::Impl::readKey(std::string& out) {
+bool Amf3Reader::Impl::readKey(Span& out) {
   const std::size_t at = pos;
   std::size_t index;
-  if (!readString(index)) return false;
+  bool inlined;
+  if (!readString(index, inlined)) return false;
   if (index == kEmpty) {
-    out.clear();
+    out = Span{pos, 0};
     return true;
   }
-  const String& s = strings[index];
-  if (!countKey(s.length, at)) return false;
-  out.assign(reinterpret_cast<const char*>(data + s.offset), s.length);
+  out = Span{strings[index].offset, strings[index].length};
+  return countKey(out.length, at);
+}
+
+bool Amf3Reader::Impl::readKey(std::string& out) {
+  Span k;
+  if (!readKey(k)) return false;
+  out.assign(reinterpret_cast<const char*>(data + k.offset), k.length);
   return true;
 }
 
@@ -327,20 +415,21 @@ bool Amf3Reader::Impl::readArray(Value& out, std::size_t at) {
   if (!countValues(1, at)) return false;
   const std::size_t slot = reserveSlot();
 
-  detail::EntryBuilder named;
+  const std::size_t mark = entries.mark();
   for (;;) {
     std::string key;
     if (!readKey(key)) return false;
     if (key.empty()) break;
     Value v;
     if (!readValue(v)) return false;
-    named.add(std::move(key), std::move(v));
+    entries.push(std::move(key), std::move(v));
   }
+  core::Entries named = entries.take(mark);
   std::vector<Value> dense(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!readValue(dense[i])) return false;
   }
-  out = Value::array(std::move(dense), named.take());
+  out = Value::array(std::move(dense), std::move(named));
   completeSlot(slot, out, before);
   return true;
 }
@@ -388,28 +477,34 @@ bool Amf3Reader::Impl::readObject(Value& out, std::size_t at) {
   }
 
   if (!countValues(1, at)) return false;
-  detail::EntryBuilder entries;
+  // Built in place: nothing read below this level touches the list (the traits table may
+  // grow meanwhile, so it is looked up by index each time).
   const std::size_t sealed = traits[ti].members.size();
-  entries.reserve(sealed);
+  core::Entries list;
+  list.reserve(sealed + traits[ti].dynamicHint);
   for (std::size_t i = 0; i < sealed; ++i) {
     const std::size_t keyAt = pos;
-    std::string key = traits[ti].members[i];  // the table may grow while the value is read
-    if (!countKey(key.size(), keyAt)) return false;
-    Value v;
-    if (!readValue(v)) return false;
-    entries.add(std::move(key), std::move(v));
+    const Span m = traits[ti].members[i];
+    if (!countKey(m.length, keyAt)) return false;
+    list.emplace_back(std::piecewise_construct,
+                      std::forward_as_tuple(reinterpret_cast<const char*>(data + m.offset), m.length),
+                      std::forward_as_tuple());
+    if (!readValue(list.back().second)) return false;
   }
   if (traits[ti].dynamic) {
     for (;;) {
-      std::string key;
-      if (!readKey(key)) return false;
-      if (key.empty()) break;
-      Value v;
-      if (!readValue(v)) return false;
-      entries.add(std::move(key), std::move(v));
+      Span k;
+      if (!readKey(k)) return false;
+      if (k.length == 0) break;
+      list.emplace_back(std::piecewise_construct,
+                        std::forward_as_tuple(reinterpret_cast<const char*>(data + k.offset), k.length),
+                        std::forward_as_tuple());
+      if (!readValue(list.back().second)) return false;
     }
+    traits[ti].dynamicHint = std::min<std::size_t>(list.size() - sealed, 64);
   }
-  out = Value::object(traits[ti].className, entries.take());
+  entries.settle(list);
+  out = Value::object(traits[ti].className, std::move(list));
   completeSlot(slot, out, before);
   return true;
 }
@@ -431,7 +526,7 @@ bool Amf3Reader::Impl::readVector(std::uint8_t marker, Value& out, std::size_t a
 
   std::vector<Value> items(count);
   if (marker == kVectorObject) {
-    std::string typeName;  // the element type: nothing in a Value keeps it
+    Span typeName;  // the element type: nothing in a Value keeps it
     if (!readKey(typeName)) return false;
     for (auto& item : items) {
       if (!readValue(item)) return false;
@@ -467,7 +562,7 @@ bool Amf3Reader::Impl::readDictionary(Value& out, std::size_t at) {
 
   // Keys become their text, as property names do; a collection key stands as its kind (its
   // text could be far larger than its bytes on the wire).
-  detail::EntryBuilder entries;
+  const std::size_t mark = entries.mark();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t keyAt = pos;
     Value key, v;
@@ -478,9 +573,9 @@ bool Amf3Reader::Impl::readDictionary(Value& out, std::size_t at) {
                                        : key.toText();
     if (!countKey(name.size(), keyAt)) return false;
     if (!readValue(v)) return false;
-    entries.add(std::move(name), std::move(v));
+    entries.push(std::move(name), std::move(v));
   }
-  out = Value::object("", entries.take());
+  out = Value::object("", entries.take(mark));
   completeSlot(slot, out, before);
   return true;
 }

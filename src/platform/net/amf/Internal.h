@@ -64,13 +64,32 @@ class EntryBuilder {
   std::unordered_multimap<std::size_t, std::size_t> index_;  // key hash -> position
 };
 
+// The entries of every record being read, as one stack shared by the nesting levels: a record
+// takes its own off the top when it ends, into a list of the exact size. Records rarely repeat
+// a key, so the check for one is cheap and only a repeat takes the slower EntryBuilder path.
+class EntryStack {
+ public:
+  std::size_t mark() const { return stack_.size(); }
+  void push(std::string key, core::Value value) { stack_.emplace_back(std::move(key), std::move(value)); }
+  core::Entries take(std::size_t mark);
+  // For a record built in place: the same check, and the fold when a key came twice.
+  void settle(core::Entries& entries);
+
+ private:
+  core::Entries stack_;
+  std::vector<std::uint32_t> table_;  // open addressing over the record's keys
+};
+
 }  // namespace platform::net::amf::detail
 
 namespace platform::net::amf {
 
 struct Amf3Reader::Impl {
   Impl(Amf3Reader* owner, const std::uint8_t* data, std::size_t size, Limits limits)
-      : self(owner), data(data), size(size), limits(limits) {}
+      : self(owner), data(data), size(size), limits(limits) {
+    strings.reserve(32);
+    objects.reserve(8);
+  }
 
   bool readValue(core::Value& out);
   bool failed() const { return !errorMessage.empty(); }
@@ -90,27 +109,36 @@ struct Amf3Reader::Impl {
   struct String {
     std::size_t offset;
     std::size_t length;
-    core::Value text;  // made on first use as a value, then shared by every reference
+    std::size_t shared;  // index in texts once a reference has asked for it as a value
+  };
+  struct Span {  // a string of the input
+    std::size_t offset;
+    std::size_t length;
   };
   struct Traits {
     std::string className;
-    std::vector<std::string> members;
-    bool externalizable;
-    bool dynamic;
+    std::vector<Span> members;
+    bool externalizable = false;
+    bool dynamic = false;
+    std::size_t dynamicHint = 8;  // dynamic members of the last such object: room to reserve
   };
   std::vector<String> strings;
+  std::vector<core::Value> texts;  // every reference to a string shares one value
   std::vector<detail::Slot> objects;
   std::vector<Traits> traits;
+  detail::EntryStack entries;
 
  private:
   bool fail(std::string message, std::size_t at);
   bool need(std::size_t n, std::size_t at);
   bool readU8(std::uint8_t& out);
   bool readU29(std::uint32_t& out);
+  bool readLongU29(std::uint32_t& out);
   bool readDouble(double& out);
   static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
-  bool readString(std::size_t& index);  // into strings, or kEmpty for ""
+  bool readString(std::size_t& index, bool& inlined);  // into strings, or kEmpty for ""
   bool readText(core::Value& out);
+  bool readKey(Span& out);  // length 0 for the empty string
   bool readKey(std::string& out);
   bool countValues(std::size_t n, std::size_t at);
   bool countKey(std::size_t n, std::size_t at);
