@@ -48,12 +48,14 @@ class HttpClient {
   static constexpr int MAX_REDIRECTS = 5;
   static constexpr int CONNECT_TIMEOUT_MS = 10000;  // never longer than the request's own time-out
 
-  explicit HttpClient(core::Runtime& runtime);  // registers its pump on the runtime
-  ~HttpClient();                                 // cancels every pending request, without callbacks
+  // Registers its pump on the runtime; an explicit client must be destroyed before its runtime.
+  explicit HttpClient(core::Runtime& runtime);
+  ~HttpClient();  // cancels every pending request, without callbacks
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // One per Runtime::current(), created on first use and replaced when a new runtime is current.
+  // One per Runtime::current(), created on first use and replaced when a new runtime is current
+  // (the replaced one drops its pending requests silently and never touches its old runtime).
   // Throws std::logic_error when no runtime exists.
   static HttpClient& shared();
 
