@@ -65,6 +65,8 @@ core::Result<void> Endpoint::receive(const std::uint8_t* data, std::size_t size)
           failed_ = true;
           return r.error();
         }
+        if (onControl) onControl(m);
+        if (alive.expired() || detached_) return {};
         break;
       }
       default:

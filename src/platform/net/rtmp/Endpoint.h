@@ -35,6 +35,7 @@ class Endpoint {
   std::function<void()> onHandshakeDone;
   std::function<void(Message&&)> onMessage;                  // commands, data, audio, video, ...
   std::function<void(const UserControlEvent&)> onUserControl;  // stream begin, EOF, dry, recorded
+  std::function<void(const Message&)> onControl;  // sees every protocol control message, after it was applied
 
   // A client queues C0 and C1; a server waits for the client.
   void start();

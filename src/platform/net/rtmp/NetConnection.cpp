@@ -87,7 +87,10 @@ void NetConnection::connect(const std::string& url, std::vector<Value> args) {
   deadline_ = runtime_.now() + settings_.connectTimeoutMs;
   state_ = State::Resolving;
   lookup_->start(target.host, target.port);
-  step();  // a numeric address starts the TCP connect now
+  // A numeric address starts the TCP connect now; what fails here is told from the loop.
+  inConnect_ = true;
+  step();
+  inConnect_ = false;
 }
 
 void NetConnection::startTcp() {
@@ -178,6 +181,10 @@ void NetConnection::fail(const std::string& why) {
 void NetConnection::queueStatus(Value info) { queued_.push_back(std::move(info)); }
 
 void NetConnection::dispatchStatus(Value info) {
+  if (inConnect_) {
+    queueStatus(std::move(info));
+    return;
+  }
   NetStatusEvent e(std::move(info));
   dispatchEvent(e);
 }

@@ -139,6 +139,7 @@ class NetConnection : public core::EventDispatcher {
   std::int64_t deadline_ = 0;
   double nextTransaction_ = 2;
   std::uint64_t serial_ = 0;
+  bool inConnect_ = false;
   std::map<double, Pending> pending_;
   std::map<std::uint32_t, NetStream*> streams_;
   std::deque<core::Value> queued_;
