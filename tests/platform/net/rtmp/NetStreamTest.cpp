@@ -1,0 +1,312 @@
+// NetStream against a scripted server: the commands it sends, the play-out buffer on the
+// manual clock, and H.264 pictures decoded from a recorded test pattern.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/media/video/H264Decoder.h"
+#include "platform/net/rtmp/NetConnection.h"
+#include "platform/net/rtmp/NetStream.h"
+#include "tests/platform/net/rtmp/FakePeer.h"
+#include "tests/platform/net/rtmp/Flv.h"
+#include "tests/support/Harness.h"
+#include "tests/support/LogCapture.h"
+
+using namespace platform::net::rtmp;
+using platform::core::Value;
+using rtmptest::FakePeer;
+
+namespace {
+
+class RtmpStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nc = std::make_unique<NetConnection>(loop.runtime);
+    nc->connect("rtmp://127.0.0.1:" + std::to_string(peer.port()) + "/video/table1");
+    ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("connect") != nullptr; }));
+    peer.acceptConnect(3);
+    ASSERT_TRUE(loop.pumpUntil([&] { return nc->connected(); }));
+    tags = rtmptest::readFlv(rtmptest::kTestVideo);
+    ASSERT_GT(tags.size(), 20u);
+  }
+
+  NetStream& makeStream(bool answer = true) {
+    stream = std::make_unique<NetStream>(*nc);
+    stream->on<NetStatusEvent>(NetStatusEvent::NET_STATUS, [this](NetStatusEvent& e) { codes.push_back(e.code()); });
+    stream->onVideoFrame = [this](int w, int h, const std::uint8_t* rgba, int stride) {
+      ++frames;
+      width = w;
+      height = h;
+      lastStride = stride;
+      firstPixel = rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24;
+    };
+    EXPECT_TRUE(loop.pumpUntil([&] { return peer.find("createStream") != nullptr; }));
+    if (answer) answerCreate();
+    return *stream;
+  }
+
+  void answerCreate() {
+    peer.sendCommand(Command{"_result", peer.find("createStream")->transactionId, Value::null(), {Value(1.0)}}, 3);
+  }
+
+  void sendStatus(const std::string& code) {
+    Value info = Value::object();
+    info.set("level", "status");
+    info.set("code", code);
+    peer.sendCommand(Command{"onStatus", 0, Value::null(), {info}}, 3, 1);
+  }
+
+  void sendVideo(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < tags.size(); ++i) {
+      if (tags[i].type != 9) continue;
+      Message m;
+      m.chunkStream = csid::Video;
+      m.type = msgtype::Video;
+      m.streamId = 1;
+      m.timestamp = tags[i].timestamp;
+      m.payload = tags[i].body;
+      peer.send(m);
+      sentBytes += m.payload.size();
+      lastSentTs = m.timestamp;
+    }
+  }
+
+  std::size_t count(const std::string& code) const { return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), code)); }
+
+  testsupport::ManualLoop loop;
+  FakePeer peer{loop.runtime, FakePeer::Mode::Rtmp};
+  std::unique_ptr<NetConnection> nc;
+  std::unique_ptr<NetStream> stream;
+  std::vector<rtmptest::FlvTag> tags;
+  std::vector<std::string> codes;
+  int frames = 0, width = 0, height = 0, lastStride = 0;
+  std::uint32_t firstPixel = 0;
+  std::size_t sentBytes = 0;
+  std::uint32_t lastSentTs = 0;
+};
+
+const Command* lastNamed(FakePeer& peer, const std::string& name) {
+  const Command* found = nullptr;
+  for (const auto& c : peer.commands()) {
+    if (c.name == name) found = &c;
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST_F(RtmpStream, PlayWaitsForTheStreamThenSendsItsArguments) {
+  NetStream& s = makeStream(false);
+  s.play("video0");
+  loop.pumpUntil([] { return false; }, 30);
+  EXPECT_EQ(peer.find("play"), nullptr) << "no stream yet";
+  answerCreate();
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  const Command& play = *peer.find("play");
+  ASSERT_EQ(play.args.size(), 4u);
+  EXPECT_EQ(play.args[0].text(), "video0");
+  EXPECT_EQ(play.args[1].toNumber(), -2);
+  EXPECT_EQ(play.args[2].toNumber(), -1);
+  EXPECT_EQ(play.args[3].toBoolean(), true);
+  EXPECT_EQ(s.streamId(), 1u);
+  ASSERT_FALSE(peer.userControl().empty());
+  EXPECT_EQ(peer.userControl().back().type, usercontrol::SetBufferLength);
+  EXPECT_EQ(peer.userControl().back().value, 1u);
+  EXPECT_EQ(peer.userControl().back().extra, 100u) << "the default buffer time is 0.1 s";
+
+  s.setBufferTime(2);
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.userControl().back().extra == 2000u; }));
+  // The play message itself goes on the stream's id.
+  auto playMsg = std::find_if(peer.messages().begin(), peer.messages().end(), [](const Message& m) {
+    return isCommand(m.type) && decodeCommand(m).valueOr(Command{}).name == "play";
+  });
+  ASSERT_NE(playMsg, peer.messages().end());
+  EXPECT_EQ(playMsg->streamId, 1u);
+}
+
+TEST_F(RtmpStream, DecodesPicturesAndFollowsTheClock) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  sendStatus("NetStream.Play.Start");
+  sendVideo(0, tags.size());
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  EXPECT_EQ(codes.front(), "NetStream.Play.Start");
+  EXPECT_EQ(count("NetStream.Buffer.Full"), 1u);
+  // The clock has not moved: the first picture showed at once, the rest waits in the buffer.
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  EXPECT_EQ(lastStride, 160 * 4);
+  EXPECT_EQ(s.videoWidth(), 160);
+  EXPECT_EQ(s.videoHeight(), 120);
+  EXPECT_EQ(firstPixel >> 24, 0xffu) << "opaque RGBA";
+  EXPECT_NEAR(s.bufferLength(), lastSentTs / 1000.0, 0.001);
+  EXPECT_NEAR(s.liveDelay(), s.bufferLength(), 1e-9);
+  EXPECT_EQ(s.currentFPS(), 1);
+
+  // One second of loop time shows one second of pictures at their 15 per second.
+  loop.advance(1000);
+  EXPECT_NEAR(s.time(), 1.0, 0.05);
+  EXPECT_NEAR(s.currentFPS(), 15, 1);
+  EXPECT_NEAR(frames, 16, 1);
+  EXPECT_NEAR(s.bufferLength(), lastSentTs / 1000.0 - s.time(), 0.001);
+
+  // Play-out runs dry: after a second without pictures the buffer reports empty, once.
+  loop.advance(1000 + NetStream::kUnderrunMs + 100);
+  EXPECT_EQ(frames, 30);
+  EXPECT_EQ(s.bufferLength(), 0);
+  EXPECT_EQ(count("NetStream.Buffer.Empty"), 1u);
+  loop.advance(3000);
+  EXPECT_EQ(count("NetStream.Buffer.Empty"), 1u);
+  EXPECT_EQ(s.currentFPS(), 0);
+}
+
+TEST_F(RtmpStream, BufferTimeHoldsPlayOutBack) {
+  NetStream& s = makeStream();
+  s.setBufferTime(1);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  sendVideo(0, 10);  // about 0.6 s
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  loop.advance(500);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(count("NetStream.Buffer.Full"), 0u);
+  sendVideo(10, tags.size());
+  ASSERT_TRUE(loop.pumpUntil([&] { return count("NetStream.Buffer.Full") == 1; }));
+  EXPECT_GE(frames, 1);
+}
+
+TEST_F(RtmpStream, PauseResumeCloseAndDelete) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  sendVideo(0, tags.size());
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  loop.advance(300);
+  const int before = frames;
+  s.pause();
+  EXPECT_TRUE(s.paused());
+  loop.advance(500);
+  EXPECT_EQ(frames, before) << "nothing plays while paused";
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("pause") != nullptr; }));
+  EXPECT_EQ(peer.find("pause")->args.at(0).toBoolean(), true);
+  EXPECT_NEAR(peer.find("pause")->args.at(1).toNumber(), s.time() * 1000, 1);
+  s.togglePause();
+  EXPECT_FALSE(s.paused());
+  ASSERT_TRUE(loop.pumpUntil([&] { return lastNamed(peer, "pause")->args.at(0).toBoolean() == false; }));
+  loop.advance(300);
+  EXPECT_GT(frames, before);
+
+  s.close();
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("closeStream") != nullptr; }));
+  EXPECT_EQ(s.bufferLength(), 0);
+  const int closedAt = frames;
+  loop.advance(1000);
+  EXPECT_EQ(frames, closedAt);
+  stream.reset();
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("deleteStream") != nullptr; }));
+  EXPECT_EQ(peer.find("deleteStream")->args.at(0).toNumber(), 1);
+}
+
+TEST_F(RtmpStream, StatusAndDataMessagesByName) {
+  NetStream& s = makeStream();
+  std::vector<std::string> seen;
+  Value meta;
+  s.client["onMetaData"] = [&](const std::vector<Value>& args) {
+    seen.push_back("onMetaData");
+    meta = args.at(0);
+  };
+  s.client["onPlayStatus"] = [&](const std::vector<Value>& args) { seen.push_back(args.at(0).get("code").text()); };
+  s.play("missing");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  Value md = Value::object();
+  md.set("width", 160.0);
+  md.set("framerate", 15.0);
+  Value complete = Value::object();
+  complete.set("code", "NetStream.Play.Complete");
+  for (int encoding : {0, 3}) {
+    peer.send(encodeData(DataMessage{"|RtmpSampleAccess", {Value(false), Value(false)}}, encoding, 1));
+    peer.send(encodeData(DataMessage{"onMetaData", {md}}, encoding, 1));
+    peer.send(encodeData(DataMessage{"onPlayStatus", {complete}}, encoding, 1));
+  }
+  sendStatus("NetStream.Play.StreamNotFound");
+  ASSERT_TRUE(loop.pumpUntil([&] { return !codes.empty(); }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"onMetaData", "NetStream.Play.Complete", "onMetaData",
+                                            "NetStream.Play.Complete"}));
+  EXPECT_EQ(meta.get("framerate").toNumber(), 15);
+  EXPECT_EQ(codes, std::vector<std::string>{"NetStream.Play.StreamNotFound"});
+}
+
+TEST_F(RtmpStream, DamagedVideoIsLoggedAndSkipped) {
+  testsupport::LogCapture logs;
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  std::vector<Bytes> bad = {
+      {0x17, 0x01, 0, 0, 0, 0, 0, 0, 5, 0x65, 1, 2, 3, 4},  // pictures before any configuration
+      {0x12, 0x00},                                        // another codec
+      {0x17},                                              // cut short
+      {0x17, 0x00, 0, 0, 0, 0x02},                         // not a configuration record
+  };
+  std::uint32_t ts = 0;
+  for (auto& b : bad) {
+    Message m;
+    m.type = msgtype::Video;
+    m.streamId = 1;
+    m.chunkStream = csid::Video;
+    m.timestamp = ts += 10;
+    m.payload = b;
+    peer.send(m);
+  }
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() > 0 && count("NetStream.Buffer.Full") == 1; }));
+  loop.advance(200);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(logs.contains("rtmp: video"));
+  // The stream still plays good video after it.
+  sendVideo(0, tags.size());
+  loop.pumpUntil([&] { return false; }, 50);
+  loop.advance(2000);
+  EXPECT_GT(frames, 0);
+}
+
+TEST_F(RtmpStream, ConnectionEndsTheStream) {
+  NetStream& s = makeStream();
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  nc->close();
+  EXPECT_EQ(s.streamId(), 0u);
+  s.play("video0");  // no stream any more: nothing goes out, nothing breaks
+  nc.reset();
+  s.pause();
+  s.close();
+  loop.advance(100);
+  stream.reset();
+}
+
+TEST(H264Decoder, DecodesTheRecordedPattern) {
+  auto tags = rtmptest::readFlv(rtmptest::kTestVideo);
+  platform::media::video::H264Decoder d;
+  int pictures = 0;
+  for (const auto& t : tags) {
+    if (t.type != 9) continue;
+    auto r = d.decodeTag(t.body.data(), t.body.size(), t.timestamp,
+                         [&](const platform::media::video::VideoFrame& f) {
+                           ++pictures;
+                           EXPECT_EQ(f.width, 160);
+                           EXPECT_EQ(f.height, 120);
+                           EXPECT_EQ(f.stride, 640);
+                         });
+    ASSERT_TRUE(r.ok()) << r.error().describe();
+  }
+  auto rest = d.drain(nullptr);
+  ASSERT_TRUE(rest.ok());
+  EXPECT_EQ(pictures + rest.value(), 30);
+  EXPECT_TRUE(d.configured());
+  d.reset();
+  EXPECT_FALSE(d.configured());
+}
