@@ -221,8 +221,13 @@ class Kel {
   // removed, the hall is dropped without closing it, the factories are cleared).
   static void resetForTests();
 
- private:
+  // The language the per-language button art follows ("cn" while the language is "ug").
+  static std::string buttonLanguage();
+
+  // The facade's values (defined in the facade's sources only).
   struct State;
+
+ private:
   static State& st();
   static bool initCheck(std::function<void()> op);
   static void run();
@@ -236,7 +241,7 @@ class Kel {
   static void registerLabel(const std::shared_ptr<platform::display::TextField>& field, const std::string& idText,
                             DictLabelFormat format, std::uint32_t maxLines);
   static std::string getLanguageTransFromConfig(const char* key, const std::string& code);
-  static const pugi::xml_node lastEntry(const XmlDoc& doc, const std::string& id);
+  static pugi::xml_node lastEntry(const XmlDoc& doc, const std::string& id);
 };
 
 }  // namespace framework

@@ -1,7 +1,8 @@
 #pragma once
 // The loads of the start-up chain, behind an interface so that the chain can be driven by fakes.
 // The default one fetches over HTTP and calls the remoting gateway, each request with a time-out.
-// Every completion runs on the loop; after cancel() a request's callback never runs.
+// Every completion runs on the loop, never inside the call that sent the request; after cancel()
+// a request's callback never runs.
 
 #include <cstdint>
 #include <functional>
