@@ -1,0 +1,608 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/render/TextLayout.h"
+
+namespace platform::render {
+using namespace platform::display;
+
+namespace {
+constexpr int PRUNE_EVERY = 60;   // frames between cache clean-ups
+constexpr int FORGET_AFTER = 120; // frames a cache entry may stay unused
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(cr, &cm);
+}
+
+bool sourceColour(cairo_t* cr, std::uint32_t rgb, double alpha, const ColorTransform& ct, bool maskMode) {
+  if (maskMode) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    return true;
+  }
+  double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF, a = alpha;
+  ct.apply(r, g, b, a);
+  if (a <= 0) return false;
+  cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a);
+  return true;
+}
+
+void appendPath(cairo_t* cr, const std::vector<PathOp>& ops) {
+  for (const auto& op : ops) {
+    switch (op.kind) {
+      case PathOp::Kind::Move: cairo_move_to(cr, op.p1.x, op.p1.y); break;
+      case PathOp::Kind::Line: cairo_line_to(cr, op.p1.x, op.p1.y); break;
+      case PathOp::Kind::Cubic: cairo_curve_to(cr, op.p1.x, op.p1.y, op.p2.x, op.p2.y, op.p3.x, op.p3.y); break;
+      case PathOp::Kind::Close: cairo_close_path(cr); break;
+    }
+  }
+}
+
+std::uint8_t clamp8(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+
+// A box blur of one alpha plane along x and then y, `passes` times (three come close to a
+// gaussian).
+void boxBlur(std::vector<float>& a, int w, int h, double rx, double ry, int passes) {
+  std::vector<float> tmp(a.size());
+  auto pass1d = [&](int len, int lines, int step, int lineStep, int r) {
+    if (r <= 0) return;
+    float norm = 1.0f / static_cast<float>(2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+      float* src = a.data() + static_cast<std::ptrdiff_t>(l) * lineStep;
+      float* dst = tmp.data() + static_cast<std::ptrdiff_t>(l) * lineStep;
+      float sum = 0;
+      for (int i = -r; i <= r; ++i)
+        if (i >= 0 && i < len) sum += src[static_cast<std::ptrdiff_t>(i) * step];
+      for (int i = 0; i < len; ++i) {
+        dst[static_cast<std::ptrdiff_t>(i) * step] = sum * norm;
+        int out = i - r, in = i + r + 1;
+        if (out >= 0) sum -= src[static_cast<std::ptrdiff_t>(out) * step];
+        if (in < len) sum += src[static_cast<std::ptrdiff_t>(in) * step];
+      }
+      for (int i = 0; i < len; ++i) src[static_cast<std::ptrdiff_t>(i) * step] = dst[static_cast<std::ptrdiff_t>(i) * step];
+    }
+  };
+  int irx = static_cast<int>(std::lround(rx)), iry = static_cast<int>(std::lround(ry));
+  for (int p = 0; p < passes; ++p) {
+    pass1d(w, h, 1, w, irx);
+    pass1d(h, w, w, 1, iry);
+  }
+}
+
+// Draws the filter's glow or shadow under the image (or alone, knocked out), in place.
+void applyFilter(cairo_surface_t* surf, const Filter& f, double scale) {
+  cairo_surface_flush(surf);
+  int w = cairo_image_surface_get_width(surf), h = cairo_image_surface_get_height(surf);
+  int stride = cairo_image_surface_get_stride(surf);
+  std::uint8_t* data = cairo_image_surface_get_data(surf);
+  std::vector<float> a(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) a[static_cast<std::size_t>(y * w + x)] = static_cast<float>(row[x] >> 24) / 255.0f;
+  }
+  std::vector<float> content = a;
+  // Three passes of a box of this radius spread about as far as the blur's size.
+  boxBlur(a, w, h, f.blurX * scale / 6, f.blurY * scale / 6, 3);
+  int dx = 0, dy = 0;
+  if (f.kind == Filter::Kind::DropShadow) {
+    double rad = f.angle * M_PI / 180.0;
+    dx = static_cast<int>(std::lround(f.distance * scale * std::cos(rad)));
+    dy = static_cast<int>(std::lround(f.distance * scale * std::sin(rad)));
+  }
+  double cr = (f.color >> 16) & 0xFF, cg = (f.color >> 8) & 0xFF, cb = f.color & 0xFF;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      int sx = x - dx, sy = y - dy;
+      double sa = 0;
+      if (sx >= 0 && sy >= 0 && sx < w && sy < h) sa = std::min(1.0, a[static_cast<std::size_t>(sy * w + sx)] * f.strength) * f.alpha;
+      double ca = content[static_cast<std::size_t>(y * w + x)];
+      std::uint32_t px = row[x];
+      double pr = (px >> 16) & 0xFF, pg = (px >> 8) & 0xFF, pb = px & 0xFF, pa = px >> 24;
+      double keep = f.knockout ? 0 : 1;
+      // Premultiplied: the content over the shadow, or the shadow outside the content.
+      double outA = keep * pa + sa * 255 * (1 - ca);
+      double outR = keep * pr + cr * sa * (1 - ca);
+      double outG = keep * pg + cg * sa * (1 - ca);
+      double outB = keep * pb + cb * sa * (1 - ca);
+      row[x] = (static_cast<std::uint32_t>(clamp8(outA)) << 24) | (static_cast<std::uint32_t>(clamp8(outR)) << 16) |
+               (static_cast<std::uint32_t>(clamp8(outG)) << 8) | clamp8(outB);
+    }
+  }
+  cairo_surface_mark_dirty(surf);
+}
+
+// A copy of an image with a colour transform applied to every pixel.
+cairo_surface_t* transformed(cairo_surface_t* src, const ColorTransform& ct) {
+  cairo_surface_flush(src);
+  int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  int ss = cairo_image_surface_get_stride(src), ds = cairo_image_surface_get_stride(out);
+  const std::uint8_t* sd = cairo_image_surface_get_data(src);
+  std::uint8_t* dd = cairo_image_surface_get_data(out);
+  for (int y = 0; y < h; ++y) {
+    auto* s = reinterpret_cast<const std::uint32_t*>(sd + static_cast<std::ptrdiff_t>(y) * ss);
+    auto* d = reinterpret_cast<std::uint32_t*>(dd + static_cast<std::ptrdiff_t>(y) * ds);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = s[x];
+      double a = (p >> 24) / 255.0;
+      double r = 0, g = 0, b = 0;
+      if (a > 0) {
+        r = ((p >> 16) & 0xFF) / a;
+        g = ((p >> 8) & 0xFF) / a;
+        b = (p & 0xFF) / a;
+      }
+      ct.apply(r, g, b, a);
+      d[x] = (static_cast<std::uint32_t>(clamp8(a * 255)) << 24) | (static_cast<std::uint32_t>(clamp8(r * a)) << 16) |
+             (static_cast<std::uint32_t>(clamp8(g * a)) << 8) | clamp8(b * a);
+    }
+  }
+  cairo_surface_mark_dirty(out);
+  return out;
+}
+
+double matrixScale(const Matrix& m) { return std::sqrt(std::abs(m.determinant())); }
+}  // namespace
+
+Renderer::Renderer(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, e] : bitmaps_) cairo_surface_destroy(e.surface);
+  for (auto& [k, e] : texts_) g_object_unref(reinterpret_cast<PangoLayout*>(e.layout));
+  cairo_surface_destroy(surface_);
+}
+
+void Renderer::resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return;
+  cairo_surface_destroy(surface_);
+  width_ = width;
+  height_ = height;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  drawnW_ = 0;
+}
+
+const std::uint8_t* Renderer::data() const {
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+int Renderer::stride() const { return cairo_image_surface_get_stride(surface_); }
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data() + static_cast<std::ptrdiff_t>(y) * stride())[x];
+  std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  auto un = [&](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+}
+
+core::Result<void> Renderer::writePng(const std::string& path) const {
+  cairo_surface_flush(surface_);
+  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) return core::makeError("io", "cannot write " + path + ": " + cairo_status_to_string(st));
+  return {};
+}
+
+void Renderer::clear(std::uint32_t argb) {
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        (argb >> 24) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+bool Renderer::renderIfChanged(Stage& stage) {
+  if (!stage.changedSince(drawnVersion_) && drawnW_ == width_ && drawnH_ == height_) return false;
+  render(stage);
+  return true;
+}
+
+void Renderer::render(Stage& stage) {
+  ++frames_;
+  drawn_ = 0;
+  clear(0xFF000000);
+  Matrix fit = Matrix::scaling(static_cast<double>(width_) / stage.screenWidth(), static_cast<double>(height_) / stage.screenHeight());
+  screen_ = fit * stage.screenMatrix();
+  cairo_t* cr = cairo_create(surface_);
+  // The stage's own area in its colour; the bars around it stay black.
+  setMatrix(cr, screen_);
+  cairo_rectangle(cr, 0, 0, stage.stageWidth(), stage.stageHeight());
+  sourceColour(cr, stage.color(), 1, ColorTransform{}, false);
+  cairo_fill(cr);
+  // A copy: layers shift screen_ while they draw, and the children's parent matrix must not move.
+  const Matrix top = screen_;
+  drawContent(cr, stage, top, ColorTransform{}, false);
+  cairo_destroy(cr);
+  drawnVersion_ = stage.version();
+  drawnW_ = width_;
+  drawnH_ = height_;
+  if (frames_ % PRUNE_EVERY == 0) prune();
+}
+
+void Renderer::renderObject(DisplayObject& obj, const Matrix& m) {
+  ++frames_;
+  screen_ = obj.parent() ? m * obj.parent()->concatenatedMatrix().inverted() : m;
+  cairo_t* cr = cairo_create(surface_);
+  drawObject(cr, obj, m, ColorTransform{}, false);
+  cairo_destroy(cr);
+  if (frames_ % PRUNE_EVERY == 0) prune();
+}
+
+void Renderer::prune() {
+  for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
+    if (it->second.alive.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {
+      cairo_surface_destroy(it->second.surface);
+      it = bitmaps_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.owner.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {
+      g_object_unref(reinterpret_cast<PangoLayout*>(it->second.layout));
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Renderer::drawObject(cairo_t* cr, DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, bool maskMode) {
+  if (!o.visible()) return;
+  if (!maskMode && o.isMask()) return;
+  ColorTransform ct;
+  if (!maskMode) {
+    ct = parentCt.concat(o.colorTransform());
+    ct.alphaMultiplier *= o.alpha();
+    if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;  // nothing of it can show
+  }
+  ++drawn_;
+  if (!maskMode && (o.mask() || !o.filters().empty())) {
+    drawLayered(cr, o, parent, ct, maskMode);
+    return;
+  }
+  drawBody(cr, o, parent, ct, maskMode);
+}
+
+void Renderer::drawBody(cairo_t* cr, DisplayObject& o, const Matrix& parent, const ColorTransform& ct, bool maskMode) {
+  if (o.scale9Grid() && (o.scaleX() != 1 || o.scaleY() != 1)) {
+    drawScale9(cr, o, parent, ct, maskMode);
+    return;
+  }
+  drawContent(cr, o, parent * o.matrix(), ct, maskMode);
+}
+
+void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct, bool maskMode) {
+  switch (o.kind()) {
+    case DisplayKind::Shape:
+      drawGraphics(cr, static_cast<Shape&>(o).graphics(), m, ct, maskMode);
+      break;
+    case DisplayKind::Container: {
+      auto& c = static_cast<DisplayObjectContainer&>(o);
+      if (auto* s = dynamic_cast<Sprite*>(&c)) drawGraphics(cr, s->graphics(), m, ct, maskMode);
+      // Children may change the list while drawing only through listeners, which never run here.
+      for (const auto& child : c.children()) drawObject(cr, *child, m, ct, maskMode);
+      break;
+    }
+    case DisplayKind::Text:
+      if (!maskMode) drawText(cr, static_cast<TextField&>(o), m, ct);
+      break;
+    case DisplayKind::Bitmap: {
+      auto& b = static_cast<Bitmap&>(o);
+      if (!b.bitmapData() || b.bitmapData()->width() == 0) break;
+      if (cairo_surface_t* img = bitmapSurface(b.bitmapData()))
+        drawImage(cr, img, b.bitmapData()->width(), b.bitmapData()->height(), b.smoothing(), m, ct, maskMode);
+      break;
+    }
+    case DisplayKind::Video: {
+      auto& v = static_cast<VideoSurface&>(o);
+      if (v.videoWidth() <= 0) break;
+      Rectangle box = v.contentBounds();
+      if (cairo_surface_t* img = videoSurface(v))
+        drawImage(cr, img, box.width, box.height, v.smoothing(), m * Matrix::scaling(box.width / v.videoWidth(), box.height / v.videoHeight()),
+                  ct, maskMode);
+      break;
+    }
+    case DisplayKind::Object:
+      break;
+  }
+}
+
+void Renderer::drawGraphics(cairo_t* cr, const Graphics& g, const Matrix& m, const ColorTransform& ct, bool maskMode) {
+  g.forEachItem([&](const GraphicsItem& item) {
+    setMatrix(cr, m);
+    if (item.kind == GraphicsItem::Kind::Fill) {
+      if (!sourceColour(cr, item.fill.color, item.fill.alpha, ct, maskMode)) return;
+      cairo_new_path(cr);
+      appendPath(cr, item.ops);
+      cairo_set_fill_rule(cr, item.fill.rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      cairo_fill(cr);
+      return;
+    }
+    if (!sourceColour(cr, item.line.color, item.line.alpha, ct, maskMode)) return;
+    cairo_new_path(cr);
+    appendPath(cr, item.ops);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (item.line.thickness <= 0) {
+      // A hairline: one pixel whatever the scale.
+      cairo_identity_matrix(cr);
+      cairo_set_line_width(cr, 1);
+    } else {
+      cairo_set_line_width(cr, item.line.thickness);
+    }
+    cairo_stroke(cr);
+  });
+  cairo_identity_matrix(cr);
+}
+
+void Renderer::drawText(cairo_t* cr, TextField& t, const Matrix& m, const ColorTransform& ct) {
+  Rectangle box = t.contentBounds();
+  setMatrix(cr, m);
+  if (t.background() && sourceColour(cr, t.backgroundColor(), 1, ct, false)) {
+    cairo_rectangle(cr, 0, 0, box.width, box.height);
+    cairo_fill(cr);
+  }
+  std::string shown = t.displayText();
+  if (!shown.empty()) {
+    TextEntry& e = texts_[&t];
+    if (!e.layout || e.version != t.layoutVersion() || e.owner.expired()) {
+      if (e.layout) g_object_unref(reinterpret_cast<PangoLayout*>(e.layout));
+      double wrap = t.wordWrap() ? std::max(box.width - 2 * TextField::GUTTER, 1.0) : 0;
+      e.layout = reinterpret_cast<struct _PangoLayout*>(makeLayout(shown, t.format(), wrap));
+      e.version = t.layoutVersion();
+      e.owner = t.self();
+    }
+    e.lastUsed = frames_;
+    auto* layout = reinterpret_cast<PangoLayout*>(e.layout);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double lx = static_cast<double>(logical.x) / PANGO_SCALE, lw = static_cast<double>(logical.width) / PANGO_SCALE;
+    double x = TextField::GUTTER;
+    if (!t.wordWrap()) {
+      // Without wrapping the layout is as wide as its text: place it in the box by the alignment.
+      double inner = box.width - 2 * TextField::GUTTER;
+      if (t.format().align == TextAlign::Center) x += (inner - lw) / 2;
+      else if (t.format().align == TextAlign::Right) x += inner - lw;
+      x -= lx;
+    }
+    if (sourceColour(cr, t.format().color, 1, ct, false)) {
+      cairo_save(cr);
+      cairo_rectangle(cr, 0, 0, box.width, box.height);
+      cairo_clip(cr);
+      cairo_move_to(cr, x, TextField::GUTTER);
+      pango_cairo_show_layout(cr, layout);
+      cairo_restore(cr);
+    }
+  }
+  if (t.border() && sourceColour(cr, t.borderColor(), 1, ct, false)) {
+    setMatrix(cr, m);
+    cairo_rectangle(cr, 0.5, 0.5, std::max(box.width - 1, 0.0), std::max(box.height - 1, 0.0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  cairo_identity_matrix(cr);
+}
+
+void Renderer::drawImage(cairo_t* cr, cairo_surface_t* img, double /*w*/, double /*h*/, bool smooth, const Matrix& m,
+                         const ColorTransform& ct, bool maskMode) {
+  cairo_surface_t* src = img;
+  bool own = false;
+  if (!maskMode && !ct.isAlphaOnly()) {
+    src = transformed(img, ct);
+    own = true;
+  }
+  setMatrix(cr, m);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  if (maskMode || own) cairo_paint(cr);
+  else cairo_paint_with_alpha(cr, std::clamp(ct.alphaMultiplier, 0.0, 1.0));
+  cairo_identity_matrix(cr);
+  if (own) cairo_surface_destroy(src);
+}
+
+Matrix Renderer::maskMatrix(const DisplayObject& owner, const Matrix& ownerParent) const {
+  const DisplayObject& mask = *owner.mask();
+  // In the tree, the mask stands where it is; off the tree, in the masked object's parent space.
+  Matrix parent = mask.parent() ? screen_ * mask.parent()->concatenatedMatrix() : ownerParent;
+  return parent * mask.matrix();
+}
+
+bool Renderer::clipToMask(cairo_t* cr, const DisplayObject& mask, const Matrix& maskToDevice) {
+  if (mask.kind() != DisplayKind::Shape) return false;
+  const Graphics& g = static_cast<const Shape&>(mask).graphics();
+  int fills = 0, strokes = 0;
+  const GraphicsItem* only = nullptr;
+  g.forEachItem([&](const GraphicsItem& it) {
+    if (it.kind == GraphicsItem::Kind::Fill) {
+      ++fills;
+      only = &it;
+    } else {
+      ++strokes;
+    }
+  });
+  if (fills > 1 || strokes > 0) return false;
+  cairo_new_path(cr);
+  if (only) {
+    setMatrix(cr, maskToDevice);
+    appendPath(cr, only->ops);
+    cairo_set_fill_rule(cr, only->fill.rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  } else {
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, 0, 0, 0, 0);  // an empty mask shows nothing
+  }
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+  return true;
+}
+
+void Renderer::drawLayered(cairo_t* cr, DisplayObject& o, const Matrix& parent, const ColorTransform& ct, bool maskMode) {
+  const Matrix m = parent * o.matrix();
+  const auto& filters = o.filters();
+  if (o.mask() && filters.empty()) {
+    cairo_save(cr);
+    if (clipToMask(cr, *o.mask(), maskMatrix(o, parent))) {
+      drawBody(cr, o, parent, ct, maskMode);
+      cairo_restore(cr);
+      return;
+    }
+    cairo_restore(cr);
+  }
+  // The region of the screen the object may cover, filters included.
+  Rectangle b = o.boundsIn(m);
+  double scale = matrixScale(screen_);
+  for (const auto& f : filters) {
+    double ex = f.blurX * scale + (f.kind == Filter::Kind::DropShadow ? f.distance * scale : 0) + 2;
+    double ey = f.blurY * scale + (f.kind == Filter::Kind::DropShadow ? f.distance * scale : 0) + 2;
+    b = {b.x - ex, b.y - ey, b.width + 2 * ex, b.height + 2 * ey};
+  }
+  const Matrix maskM = o.mask() ? maskMatrix(o, parent) : Matrix{};
+  if (o.mask()) b = b.intersected(o.mask()->boundsIn(maskM));
+  b = b.intersected({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+  if (b.isEmpty()) return;
+  int bx = static_cast<int>(std::floor(b.x)), by = static_cast<int>(std::floor(b.y));
+  int bw = static_cast<int>(std::ceil(b.right())) - bx, bh = static_cast<int>(std::ceil(b.bottom())) - by;
+  if (bw <= 0 || bh <= 0) return;
+  const Matrix shift = Matrix::translation(-bx, -by);
+  cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
+  cairo_t* lc = cairo_create(layer);
+  Matrix savedScreen = screen_;
+  screen_ = shift * screen_;
+  drawBody(lc, o, shift * parent, ct, maskMode);
+  cairo_destroy(lc);
+  for (const auto& f : filters) applyFilter(layer, f, scale);
+  cairo_surface_t* maskLayer = nullptr;
+  if (o.mask()) {
+    maskLayer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
+    cairo_t* mc = cairo_create(maskLayer);
+    DisplayObject& mk = *o.mask();
+    Matrix mm = shift * maskM;
+    drawContent(mc, mk, mm, ColorTransform{}, true);
+    cairo_destroy(mc);
+  }
+  screen_ = savedScreen;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, layer, bx, by);
+  if (maskLayer) cairo_mask_surface(cr, maskLayer, bx, by);
+  else cairo_paint(cr);
+  cairo_restore(cr);
+  if (maskLayer) cairo_surface_destroy(maskLayer);
+  cairo_surface_destroy(layer);
+}
+
+void Renderer::drawScale9(cairo_t* cr, DisplayObject& o, const Matrix& parent, const ColorTransform& ct, bool maskMode) {
+  const Rectangle B = o.boundsIn(Matrix{});
+  const Rectangle g = o.scale9Grid()->intersected(B);
+  if (g.isEmpty() || B.isEmpty()) {
+    drawContent(cr, o, parent * o.matrix(), ct, maskMode);
+    return;
+  }
+  const double sx = o.scaleX(), sy = o.scaleY();
+  // The object's frame without its scale: the nine cells are laid out in it.
+  Matrix mu = parent * Matrix::translation(o.x(), o.y());
+  if (o.rotation() != 0) mu = mu * Matrix::rotation(o.rotation());
+  auto axis = [](double lo, double glo, double ghi, double hi, double s, double out[4], double src[4]) {
+    double total = (hi - lo) * s;
+    double a = glo - lo, c = hi - ghi;
+    double sign = total < 0 ? -1 : 1;
+    total = std::abs(total);
+    if (a + c > total && a + c > 0) {
+      double k = total / (a + c);
+      a *= k;
+      c *= k;
+    }
+    double start = lo * s;
+    out[0] = start;
+    out[1] = start + sign * a;
+    out[2] = start + sign * (total - c);
+    out[3] = start + sign * total;
+    src[0] = lo;
+    src[1] = glo;
+    src[2] = ghi;
+    src[3] = hi;
+  };
+  double dx[4], sxs[4], dy[4], sys[4];
+  axis(B.x, g.x, g.right(), B.right(), sx, dx, sxs);
+  axis(B.y, g.y, g.bottom(), B.bottom(), sy, dy, sys);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double sw = sxs[i + 1] - sxs[i], sh = sys[j + 1] - sys[j];
+      double dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
+      if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0) continue;
+      Matrix cell = Matrix::translation(dx[i], dy[j]) * Matrix::scaling(dw / sw, dh / sh) * Matrix::translation(-sxs[i], -sys[j]);
+      cairo_save(cr);
+      setMatrix(cr, mu);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, std::min(dx[i], dx[i + 1]), std::min(dy[j], dy[j + 1]), std::abs(dw), std::abs(dh));
+      cairo_clip(cr);
+      drawContent(cr, o, mu * cell, ct, maskMode);
+      cairo_restore(cr);
+    }
+  }
+}
+
+cairo_surface_t* Renderer::bitmapSurface(const std::shared_ptr<BitmapData>& d) {
+  BitmapEntry& e = bitmaps_[d.get()];
+  e.lastUsed = frames_;
+  if (e.surface && e.version == d->version() && !e.alive.expired()) return e.surface;
+  if (e.surface) cairo_surface_destroy(e.surface);
+  int w = d->width(), h = d->height();
+  e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  e.version = d->version();
+  e.alive = d;
+  int stride = cairo_image_surface_get_stride(e.surface);
+  std::uint8_t* out = cairo_image_surface_get_data(e.surface);
+  const std::uint8_t* in = d->rgba().data();
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = in + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      std::uint32_t a = p[3];
+      auto pm = [&](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(e.surface);
+  return e.surface;
+}
+
+cairo_surface_t* Renderer::videoSurface(VideoSurface& v) {
+  BitmapEntry& e = bitmaps_[&v];
+  e.lastUsed = frames_;
+  if (e.surface && e.version == v.frameVersion() && !e.alive.expired()) return e.surface;
+  int w = v.videoWidth(), h = v.videoHeight();
+  if (!e.surface || cairo_image_surface_get_width(e.surface) != w || cairo_image_surface_get_height(e.surface) != h) {
+    if (e.surface) cairo_surface_destroy(e.surface);
+    e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  e.version = v.frameVersion();
+  e.alive = v.self();
+  cairo_surface_flush(e.surface);
+  int stride = cairo_image_surface_get_stride(e.surface);
+  std::uint8_t* out = cairo_image_surface_get_data(e.surface);
+  const std::uint8_t* in = v.frame().data();
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = in + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      std::uint32_t a = p[3];
+      auto pm = [&](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(e.surface);
+  return e.surface;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,262 @@
+// Small rendered images checked at a few pixels: fills, rules, lines, colour transforms, masks,
+// nine-slice, bitmaps, video, glow, text, and drawing only when something changed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/display/Display.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextLayout.h"
+#include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
+
+using namespace platform::display;
+using platform::render::Renderer;
+
+namespace {
+constexpr std::uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, WHITE = 0xFFFFFFFF, BLACK = 0xFF000000;
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
+  auto s = Shape::create();
+  s->graphics().beginFill(rgb, alpha);
+  s->graphics().drawRect(0, 0, w, h);
+  s->setPosition(x, y);
+  return s;
+}
+
+// A stage of 100 x 100 drawn into an image of the same size.
+struct Scene {
+  testsupport::ManualLoop loop;
+  std::shared_ptr<Stage> stage = Stage::create(loop.runtime, 100, 100);
+  Renderer r{100, 100};
+  std::uint32_t at(int x, int y) {
+    r.render(*stage);
+    return r.pixel(x, y);
+  }
+};
+
+bool near(std::uint32_t a, std::uint32_t b, int tol = 3) {
+  for (int s = 0; s < 32; s += 8) {
+    int ca = static_cast<int>((a >> s) & 0xFF), cb = static_cast<int>((b >> s) & 0xFF);
+    if (std::abs(ca - cb) > tol) return false;
+  }
+  return true;
+}
+#define EXPECT_PIXEL(actual, expected)                                                       \
+  do {                                                                                       \
+    std::uint32_t px_ = (actual);                                                            \
+    EXPECT_TRUE(near(px_, (expected))) << std::hex << px_ << " instead of " << (expected); \
+  } while (0)
+}  // namespace
+
+TEST(Renderer, FillsRulesLinesAndTransforms) {
+  Scene s;
+  s.stage->addChild(rect(10, 10, 30, 30, 0xFF0000));
+  auto ring = Shape::create();
+  ring->graphics().beginFill(0x0000FF);
+  ring->graphics().drawCircle(70, 70, 20);
+  ring->graphics().drawCircle(70, 70, 10);  // even-odd: a hole
+  ring->graphics().endFill();
+  ring->graphics().lineStyle(2, 0x00FF00);
+  ring->graphics().moveTo(0, 95);
+  ring->graphics().lineTo(100, 95);
+  s.stage->addChild(ring);
+  auto half = rect(50, 10, 20, 20, 0xFFFFFF, 0.5);
+  s.stage->addChild(half);
+  auto turned = rect(0, 0, 10, 20, 0x00FF00);
+  turned->setPosition(95, 50);
+  turned->setRotation(90);  // covers x 75..95, y 50..60
+  s.stage->addChild(turned);
+
+  EXPECT_PIXEL(s.at(20, 20), RED);
+  EXPECT_PIXEL(s.at(5, 5), WHITE);              // the stage's colour
+  EXPECT_PIXEL(s.at(55, 70), BLUE);             // the ring
+  EXPECT_PIXEL(s.at(70, 70), WHITE);            // its hole
+  EXPECT_PIXEL(s.at(50, 95), GREEN);            // the line
+  EXPECT_PIXEL(s.at(60, 20), WHITE);            // white at half alpha over white
+  EXPECT_PIXEL(s.at(85, 55), GREEN);            // rotated a quarter turn
+  s.stage->setColor(0x000000);
+  EXPECT_PIXEL(s.at(60, 20), 0xFF808080);      // half white over black
+  half->setColorTransform(ColorTransform::tint(0xFF0000));
+  EXPECT_PIXEL(s.at(60, 20), 0xFF800000);
+  auto parent = Sprite::create();
+  parent->setAlpha(0.5);
+  s.stage->addChild(parent);
+  parent->addChild(rect(10, 50, 10, 10, 0x0000FF));
+  EXPECT_PIXEL(s.at(15, 55), 0xFF000080);      // a parent's alpha reaches its children
+  parent->setVisible(false);
+  EXPECT_PIXEL(s.at(15, 55), BLACK);
+}
+
+TEST(Renderer, ShowAllLetterboxesTheStage) {
+  testsupport::ManualLoop loop;
+  auto stage = Stage::create(loop.runtime, 100, 50);
+  stage->setScreenSize(200, 200);
+  stage->addChild(rect(0, 0, 100, 50, 0xFF0000));
+  Renderer r(200, 200);
+  r.render(*stage);
+  EXPECT_PIXEL(r.pixel(100, 10), BLACK);   // the bar above
+  EXPECT_PIXEL(r.pixel(100, 100), RED);    // the stage, twice its size, centred
+  EXPECT_PIXEL(r.pixel(199, 149), RED);
+  EXPECT_PIXEL(r.pixel(100, 190), BLACK);
+}
+
+TEST(Renderer, MasksClipInTheirSpace) {
+  Scene s;
+  auto card = Sprite::create();
+  card->setPosition(10, 10);
+  s.stage->addChild(card);
+  auto face = rect(0, 0, 80, 80, 0xFF0000);
+  face->setPosition(20, 0);  // the face moves; the mask stays in the card's space
+  card->addChild(face);
+  auto m = Shape::create();
+  m->graphics().beginFill(0, 0);  // a transparent fill still masks
+  m->graphics().drawRect(20, 0, 30, 30);
+  card->addChild(m);
+  face->setMask(m);
+  EXPECT_PIXEL(s.at(40, 20), RED);
+  EXPECT_PIXEL(s.at(70, 20), WHITE);
+  EXPECT_PIXEL(s.at(40, 60), WHITE);
+  // A mask of two separate fills goes through a layer: both parts show.
+  m->graphics().clear();
+  m->graphics().beginFill(0);
+  m->graphics().drawRect(20, 0, 10, 10);
+  m->graphics().beginFill(0);
+  m->graphics().drawRect(60, 60, 10, 10);
+  EXPECT_PIXEL(s.at(35, 15), RED);
+  EXPECT_PIXEL(s.at(75, 75), RED);
+  EXPECT_PIXEL(s.at(55, 55), WHITE);
+  // An empty mask hides everything; no mask, all of it.
+  m->graphics().clear();
+  EXPECT_PIXEL(s.at(35, 15), WHITE);
+  face->setMask(nullptr);
+  EXPECT_PIXEL(s.at(55, 55), RED);
+}
+
+TEST(Renderer, NineSliceKeepsTheCorners) {
+  Scene s;
+  // A 20 x 20 box: a 5-pixel blue border around a red centre; stretched five times across.
+  auto panel = Sprite::create();
+  panel->graphics().beginFill(0x0000FF);
+  panel->graphics().drawRect(0, 0, 20, 20);
+  panel->graphics().beginFill(0xFF0000);
+  panel->graphics().drawRect(5, 5, 10, 10);
+  panel->setScale9Grid(Rectangle{5, 5, 10, 10});
+  panel->setPosition(0, 10);
+  panel->setScaleX(5);
+  panel->setScaleY(2);
+  s.stage->addChild(panel);
+  EXPECT_PIXEL(s.at(3, 30), BLUE);    // the left border keeps 5 pixels
+  EXPECT_PIXEL(s.at(7, 30), RED);     // instead of 25
+  EXPECT_PIXEL(s.at(96, 30), BLUE);
+  EXPECT_PIXEL(s.at(92, 30), RED);
+  EXPECT_PIXEL(s.at(50, 12), BLUE);   // the top border keeps 5 pixels too
+  EXPECT_PIXEL(s.at(50, 47), BLUE);   // the box ends at 10 + 40
+  EXPECT_PIXEL(s.at(50, 52), WHITE);
+  panel->setScale9Grid(std::nullopt);
+  EXPECT_PIXEL(s.at(7, 30), BLUE);    // plainly scaled, the border is 25 wide
+}
+
+TEST(Renderer, BitmapsAndVideo) {
+  Scene s;
+  auto data = BitmapData::create(2, 2, 0xFF00FF00);
+  data->setPixel32(1, 1, 0xFFFF0000);
+  data->setPixel32(0, 1, 0x00000000);
+  auto bmp = Bitmap::create(data);
+  bmp->setScale(10);  // nearest: crisp 10-pixel blocks
+  s.stage->addChild(bmp);
+  EXPECT_PIXEL(s.at(5, 5), GREEN);
+  EXPECT_PIXEL(s.at(15, 15), RED);
+  EXPECT_PIXEL(s.at(5, 15), WHITE);  // transparent
+  bmp->setAlpha(0.5);
+  s.stage->setColor(0);
+  EXPECT_PIXEL(s.at(5, 5), 0xFF008000);
+  data->setPixel32(0, 0, 0xFF0000FF);
+  bmp->invalidate();
+  EXPECT_PIXEL(s.at(5, 5), 0xFF000080);
+
+  auto video = VideoSurface::create(40, 20);
+  video->setPosition(50, 50);
+  s.stage->addChild(video);
+  EXPECT_PIXEL(s.at(60, 60), BLACK);  // no frame yet
+  std::vector<std::uint8_t> frame = {255, 0, 0, 255, 0, 0, 255, 255};  // 2 x 1: red, blue
+  EXPECT_FALSE(video->setFrame(2, 2, frame));                            // too short
+  ASSERT_TRUE(video->setFrame(2, 1, frame));
+  EXPECT_EQ(video->videoWidth(), 2);
+  EXPECT_PIXEL(s.at(55, 60), RED);
+  EXPECT_PIXEL(s.at(85, 60), BLUE);
+  video->clear();
+  EXPECT_PIXEL(s.at(55, 60), BLACK);
+}
+
+TEST(Renderer, GlowSpreadsAroundTheObject) {
+  Scene s;
+  s.stage->setColor(0);
+  auto box = rect(40, 40, 20, 20, 0xFFFFFF);
+  box->setFilters({Filter::glow(0xFF0000, 1, 12, 12, 4)});
+  s.stage->addChild(box);
+  std::uint32_t outside = s.at(37, 50);
+  EXPECT_GT((outside >> 16) & 0xFF, 0x60u);  // red glow just outside
+  EXPECT_LT(outside & 0xFF, 0x10u);
+  EXPECT_PIXEL(s.at(50, 50), WHITE);         // the object itself on top
+  EXPECT_PIXEL(s.at(10, 10), BLACK);         // the glow fades out
+  box->setFilters({Filter::glow(0xFF0000, 1, 12, 12, 4)});
+  auto knocked = Filter::glow(0xFF0000, 1, 12, 12, 4);
+  knocked.knockout = true;
+  box->setFilters({knocked});
+  EXPECT_PIXEL(s.at(50, 50), BLACK);         // only the glow is left
+}
+
+TEST(Renderer, TextIsPlainAndMeasuredTheSameAsDrawn) {
+  platform::render::installTextMeasurer();
+  Scene s;
+  auto t = TextField::create();
+  TextFormat f;
+  f.size = 20;
+  f.color = 0x000000;
+  t->setDefaultTextFormat(f);
+  t->setText("<b>中</b>");  // markup stays text
+  t->setAutoSize(TextFieldAutoSize::Left);
+  s.stage->addChild(t);
+  platform::render::PangoTextMeasurer pango;
+  auto m = pango.measure("<b>中</b>", t->format(), 0);
+  EXPECT_DOUBLE_EQ(t->textWidth(), m.width);
+  EXPECT_GT(t->textWidth(), 50);  // the tags are drawn, so the text is far wider than one character
+  EXPECT_DOUBLE_EQ(t->width(), m.width + 4);
+  EXPECT_EQ(t->numLines(), 1);
+  s.r.render(*s.stage);
+  int dark = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x)
+      if ((s.r.pixel(x, y) & 0xFF) < 0x80) ++dark;
+  EXPECT_GT(dark, 20);
+  // Wrapping at a width gives more lines, and Chinese and Latin both measure.
+  auto w = TextField::create();
+  w->setDefaultTextFormat(f);
+  w->setWidth(60);
+  w->setWordWrap(true);
+  w->setText("百家乐 baccarat 庄闲和");
+  EXPECT_GE(w->numLines(), 3);
+  EXPECT_LE(w->textWidth(), 56.01);
+  platform::display::TextMeasurer::setCurrent(nullptr);
+}
+
+TEST(Renderer, DrawsOnlyWhenSomethingChangedAndWritesPng) {
+  Scene s;
+  auto box = rect(0, 0, 10, 10, 0xFF0000);
+  s.stage->addChild(box);
+  EXPECT_TRUE(s.r.renderIfChanged(*s.stage));
+  EXPECT_FALSE(s.r.renderIfChanged(*s.stage));
+  box->setX(20);
+  EXPECT_TRUE(s.r.renderIfChanged(*s.stage));
+  EXPECT_PIXEL(s.r.pixel(25, 5), RED);
+  s.r.resize(50, 50);
+  EXPECT_TRUE(s.r.renderIfChanged(*s.stage));
+  testsupport::TempDir dir;
+  ASSERT_TRUE(s.r.writePng(dir.file("frame.png")).ok());
+  std::ifstream in(dir.file("frame.png"), std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_FALSE(s.r.writePng(dir.file("no/such/folder/x.png")).ok());
+}
