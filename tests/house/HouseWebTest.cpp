@@ -245,6 +245,20 @@ TEST_F(HouseWeb, FaultSwitchesForTests) {
   EXPECT_TRUE(get(house->httpUrl("/app/flash/publicvxk/common/langxml.orz")).ok());
 }
 
+TEST_F(HouseWeb, DelayedAnswersOutlastAShortClientTimeOut) {
+  Faults f;
+  f.delayMs = 500;
+  house->setFaults(f);
+  platform::net::http::Request req;
+  req.url = house->httpUrl("/app/flash/zub/game/outlet/ck.json");
+  req.timeoutMs = 50;
+  std::optional<Result<Response>> got;
+  client->send(req, [&](Result<Response> r) { got.emplace(std::move(r)); });
+  ASSERT_TRUE(loop.pumpUntil([&] { return got.has_value(); }));
+  ASSERT_FALSE(got->ok());
+  EXPECT_EQ(got->error().code, "timeout");
+}
+
 TEST(HouseStart, RefusesOtherThanLoopbackAndAMissingDataFolder) {
   testsupport::ManualLoop loop;
   HouseOptions o;
