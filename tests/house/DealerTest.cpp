@@ -10,6 +10,7 @@
 #include "tests/support/Harness.h"
 #include "tools/house/dealer/Baccarat.h"
 #include "tools/house/dealer/Shoe.h"
+#include "tools/house/House.h"
 #include "tools/house/dealer/Table.h"
 
 namespace house::dealer {
@@ -279,6 +280,26 @@ TEST(DealerTable, StopEndsTheUpdates) {
   t.stop();
   loop.advance(60000);
   EXPECT_EQ(updates, before);
+}
+
+TEST(DealerTable, TheHouseDealsEachTableFromItsSeed) {
+  testsupport::ManualLoop loop;
+  HouseOptions o;
+  o.seed = 77;
+  House house(loop.runtime, o);
+  Table& t = house.table(4);
+  Table& other = house.table(5);
+  EXPECT_EQ(&t, &house.table(4)) << "one dealer per table";
+  EXPECT_EQ(t.status(), "initing");
+  TableOptions same;
+  same.table = 4;
+  same.seed = 77;
+  Table alone(loop.runtime, same);
+  alone.start();
+  loop.advance(200000);
+  EXPECT_FALSE(t.roadmap().empty());
+  EXPECT_EQ(t.roadmap(), alone.roadmap());
+  EXPECT_NE(other.roadmap(), t.roadmap());
 }
 
 }  // namespace
