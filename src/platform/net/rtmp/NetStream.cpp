@@ -68,6 +68,8 @@ void NetStream::sendPlay() {
 
 void NetStream::resetPlayout() {
   queue_.clear();
+  queuedBytes_ = 0;
+  waitKeyFrame_ = false;
   shown_.clear();
   newestTs_ = playTs_ = 0;
   starvedMs_ = 0;
@@ -153,7 +155,13 @@ void NetStream::handleMessage(Message&& m) {
         playTs_ = ts;
       }
       newestTs_ = std::max(newestTs_, ts);
+      queuedBytes_ += m.payload.size();
       queue_.push_back(Item{ts, std::move(m.payload)});
+      while (queuedBytes_ > kMaxBufferedBytes && queue_.size() > 1) {
+        queuedBytes_ -= queue_.front().payload.size();
+        queue_.pop_front();
+        waitKeyFrame_ = true;
+      }
       if (state_ == State::Buffering && bufferedMs() >= static_cast<std::int64_t>(bufferTime_ * 1000)) {
         state_ = State::Playing;
         playTs_ = queue_.front().timestamp;
@@ -235,6 +243,13 @@ void NetStream::connectionGone() {
 }
 
 void NetStream::release(Item& item) {
+  queuedBytes_ -= item.payload.size();
+  if (waitKeyFrame_ && !item.payload.empty()) {
+    const bool config = item.payload.size() > 1 && item.payload[1] == 0;
+    const bool key = (item.payload[0] >> 4) == 1;
+    if (!config && !key) return;  // the pictures it refers to were dropped
+    if (key) waitKeyFrame_ = false;
+  }
   auto shown = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
                                    [this](const media::video::VideoFrame& f) {
                                      videoWidth_ = f.width;

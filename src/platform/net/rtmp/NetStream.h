@@ -41,6 +41,9 @@ class NetStream : public core::EventDispatcher {
  public:
   // Play-out that finds nothing to show for this long counts as a run dry.
   static constexpr std::int64_t kUnderrunMs = 1000;
+  // A server that sends far ahead of play-out (or on through a pause) cannot grow the buffer
+  // past this: the oldest media goes, and pictures wait for the next key frame.
+  static constexpr std::size_t kMaxBufferedBytes = 32u << 20;
 
   explicit NetStream(NetConnection& connection);
   ~NetStream() override;
@@ -114,6 +117,8 @@ class NetStream : public core::EventDispatcher {
   bool recorded_ = false;
   State state_ = State::Idle;
   std::deque<Item> queue_;
+  std::size_t queuedBytes_ = 0;
+  bool waitKeyFrame_ = false;
   std::int64_t newestTs_ = 0;
   std::int64_t playTs_ = 0;
   std::int64_t lastStep_ = 0;

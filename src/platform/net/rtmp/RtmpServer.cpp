@@ -12,7 +12,6 @@ namespace platform::net::rtmp {
 using core::Value;
 
 struct RtmpServer::Impl {
-  static ServerSession::Impl& of(const std::shared_ptr<ServerSession>& s) { return s->impl(); }
   RtmpServer* owner;
   core::Runtime& runtime;
   ServerSettings settings;
@@ -41,6 +40,7 @@ struct ServerSession::Impl {
   bool open = true;
   bool connected = false;
   bool closeAfterFlush = false;
+  std::int64_t closeAskedAt = 0;
   std::int64_t acceptedAt = 0;
   std::uint32_t nextStreamId = 1;
 
@@ -113,6 +113,7 @@ void ServerSession::Impl::handleConnect(ServerSession& session, Command& c) {
     Value info = statusInfo("error", "NetConnection.Connect.Rejected", "Connection rejected.");
     sendCommand(Command{"_error", c.transactionId, Value::null(), {info}}, 0, csid::Command, 0);
     closeAfterFlush = true;
+    closeAskedAt = server->runtime.now();
   }
 }
 
@@ -205,7 +206,10 @@ void RtmpServer::Impl::service(const std::shared_ptr<ServerSession>& s) {
     si.finish(*s, "closed by the client");
     return;
   }
-  if (si.closeAfterFlush && si.socket.queued() == 0) si.finish(*s, "rejected");
+  if (si.closeAfterFlush &&
+      (si.socket.queued() == 0 || runtime.now() - si.closeAskedAt >= settings.handshakeTimeoutMs)) {
+    si.finish(*s, "closed by the server");
+  }
 }
 
 void RtmpServer::Impl::step() {
@@ -284,6 +288,7 @@ void ServerSession::close() {
   // Let what is queued go out first (a reply, a last call), then the session ends.
   if (!impl_->open) return;
   impl_->closeAfterFlush = true;
+  impl_->closeAskedAt = impl_->server ? impl_->server->runtime.now() : 0;
   impl_->connected = false;
 }
 

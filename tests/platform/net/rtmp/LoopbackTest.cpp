@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/Settings.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/net/rtmp/RtmpServer.h"
 #include "platform/net/rtmp/Socket.h"
@@ -227,4 +228,27 @@ TEST(RtmpConnectFailures, BadUrlsAndRefusedConnectsFailFromTheLoop) {
     loop.advance(50);
     EXPECT_EQ(answers, 0) << "calls on a connection that is not open are dropped";
   }
+}
+
+TEST(RtmpHostMapping, ConnectToSendsABuiltInAddressToTheLocalServer) {
+  testsupport::ManualLoop loop;
+  RtmpServer server(loop.runtime);
+  auto port = server.listen("127.0.0.1", 0);
+  ASSERT_TRUE(port.ok());
+  std::string tcUrl;
+  server.onConnect = [&](ServerSession& s, const std::string&, const std::vector<Value>&) {
+    tcUrl = s.connectObject().get("tcUrl").text();
+    return true;
+  };
+  auto& settings = platform::core::Settings::instance();
+  settings.add("connect-to", "media.example.invalid=127.0.0.1:" + std::to_string(port.value()));
+  NetConnection nc(loop.runtime);
+  StatusLog status;
+  status.attach(nc);
+  nc.connect("rtmp://media.example.invalid/BacPlayerVip/g12");
+  const bool done = loop.pumpUntil([&] { return !status.codes.empty(); });
+  settings.clear("connect-to");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(status.codes, std::vector<std::string>{"NetConnection.Connect.Success"});
+  EXPECT_EQ(tcUrl, "rtmp://media.example.invalid/BacPlayerVip/g12") << "the address stays as the program built it";
 }

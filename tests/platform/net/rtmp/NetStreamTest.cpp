@@ -274,6 +274,27 @@ TEST_F(RtmpStream, DamagedVideoIsLoggedAndSkipped) {
   EXPECT_GT(frames, 0);
 }
 
+TEST_F(RtmpStream, AServerSendingFarAheadCannotGrowTheBufferWithoutBound) {
+  NetStream& s = makeStream();
+  s.setBufferTime(100);  // nothing plays: everything stays in the buffer
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  const std::size_t mib = 1u << 20;
+  const int count = static_cast<int>(NetStream::kMaxBufferedBytes / mib) + 8;
+  Message m;
+  m.type = msgtype::Video;
+  m.streamId = 1;
+  m.chunkStream = csid::Video;
+  m.payload.assign(mib, 0x27);  // inter pictures
+  for (int i = 0; i < count; ++i) {
+    m.timestamp = static_cast<std::uint32_t>(i * 100);
+    peer.send(m);
+  }
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(count) * mib; }, 20000));
+  EXPECT_LE(s.bufferLength(), (NetStream::kMaxBufferedBytes / mib) * 0.1 + 0.001);
+  EXPECT_GT(s.bufferLength(), 1.0);
+}
+
 TEST_F(RtmpStream, ConnectionEndsTheStream) {
   NetStream& s = makeStream();
   s.play("video0");
