@@ -60,7 +60,7 @@ const HandCase kHands[] = {
     {"banker zero draws even on a third eight", {"S.2", "C.10", "H.3", "D.13", "S.8", "H.4"}, "S.2,C.10,H.3,D.13,S.8,H.4", 3, 4, 1, "1-4"},
 };
 
-TEST(DealerHand, HandsWorkedByHand) {
+TEST(HouseDealerHand, HandsWorkedByHand) {
   for (const auto& c : kHands) {
     SCOPED_TRACE(c.what);
     Hand h = dealFrom(c.cards);
@@ -72,7 +72,7 @@ TEST(DealerHand, HandsWorkedByHand) {
   }
 }
 
-TEST(DealerHand, CardsAndFlagsFollowTheDealingOrder) {
+TEST(HouseDealerHand, CardsAndFlagsFollowTheDealingOrder) {
   // The banker's third card comes out fifth when the player stood: its slot is the sixth.
   Hand h = dealFrom({"S.2", "C.3", "H.4", "D.2", "S.13"});
   EXPECT_EQ(h.order, (std::vector<int>{0, 1, 2, 3, 5}));
@@ -87,7 +87,7 @@ TEST(DealerHand, CardsAndFlagsFollowTheDealingOrder) {
   EXPECT_EQ(cardPoints(card("H.9")), 9);
 }
 
-TEST(DealerResult, CodesReadBackAsTheyWereMade) {
+TEST(HouseDealerResult, CodesReadBackAsTheyWereMade) {
   // Every combination: the reader's fold by 24 gives back what was encoded, and only a perfect
   // pair goes above 96.
   for (int small = 0; small <= 1; ++small) {
@@ -118,7 +118,7 @@ TEST(DealerResult, CodesReadBackAsTheyWereMade) {
   EXPECT_EQ(decodeResult(96).winner, Winner::Tie);
 }
 
-TEST(DealerShoe, EightDecksShuffledBySeedAndReplayed) {
+TEST(HouseDealerShoe, EightDecksShuffledBySeedAndReplayed) {
   Shoe a(42), b(42), c(43);
   EXPECT_EQ(a.cards(), b.cards());
   EXPECT_EQ(a.cutFromEnd(), b.cutFromEnd());
@@ -132,7 +132,7 @@ TEST(DealerShoe, EightDecksShuffledBySeedAndReplayed) {
   EXPECT_LE(a.cutFromEnd(), static_cast<std::size_t>(Shoe::CUT_MAX));
 }
 
-TEST(DealerShoe, CutCardEndsTheShoeAndAnEmptyShoeIsAFault) {
+TEST(HouseDealerShoe, CutCardEndsTheShoeAndAnEmptyShoeIsAFault) {
   Shoe s = Shoe::stacked({card("S.1"), card("S.2"), card("S.3")}, 1);
   s.draw();
   EXPECT_FALSE(s.cutCardOut());
@@ -164,7 +164,7 @@ TableOptions quick(std::uint64_t seed, int table = 3) {
   return o;
 }
 
-TEST(DealerTable, OneHandThroughEveryStatus) {
+TEST(HouseDealerTable, OneHandThroughEveryStatus) {
   testsupport::ManualLoop loop;
   Table t(loop.runtime, quick(7));
   std::vector<Seen> seen;
@@ -221,7 +221,7 @@ TEST(DealerTable, OneHandThroughEveryStatus) {
   EXPECT_EQ(seen.back().roadmap, h.roadItem()) << "the road stays for the whole shoe";
 }
 
-TEST(DealerTable, WholeShoeBuildsItsRoadThenStartsAfresh) {
+TEST(HouseDealerTable, WholeShoeBuildsItsRoadThenStartsAfresh) {
   testsupport::ManualLoop loop;
   Table t(loop.runtime, quick(11));
   std::string lastRoad;
@@ -254,7 +254,7 @@ TEST(DealerTable, WholeShoeBuildsItsRoadThenStartsAfresh) {
   EXPECT_LT(cards, replay.cards().size() - replay.cutFromEnd() + 6);
 }
 
-TEST(DealerTable, SameSeedReplaysTheSameRoadsOtherTablesDiffer) {
+TEST(HouseDealerTable, SameSeedReplaysTheSameRoadsOtherTablesDiffer) {
   auto road = [](std::uint64_t seed, int table) {
     testsupport::ManualLoop loop;
     Table t(loop.runtime, quick(seed, table));
@@ -269,7 +269,7 @@ TEST(DealerTable, SameSeedReplaysTheSameRoadsOtherTablesDiffer) {
   EXPECT_NE(a, road(6, 1));
 }
 
-TEST(DealerTable, StopEndsTheUpdates) {
+TEST(HouseDealerTable, StopEndsTheUpdates) {
   testsupport::ManualLoop loop;
   Table t(loop.runtime, quick(1));
   int updates = 0;
@@ -282,7 +282,7 @@ TEST(DealerTable, StopEndsTheUpdates) {
   EXPECT_EQ(updates, before);
 }
 
-TEST(DealerTable, TheHouseDealsEachTableFromItsSeed) {
+TEST(HouseDealerTable, TheHouseDealsEachTableFromItsSeed) {
   testsupport::ManualLoop loop;
   HouseOptions o;
   o.seed = 77;

@@ -60,7 +60,7 @@ struct Client {
   std::vector<std::string> codes, echoes, shouts;
 };
 
-class ServiceHostTest : public ::testing::Test {
+class HouseServiceHost : public ::testing::Test {
  protected:
   void SetUp() override {
     host.add("echo/room", [this](const std::string& app, const std::string& rest) -> std::unique_ptr<Service> {
@@ -84,7 +84,7 @@ class ServiceHostTest : public ::testing::Test {
   std::vector<std::string> made;
 };
 
-TEST_F(ServiceHostTest, ACallIsAnsweredAndPushedBack) {
+TEST_F(HouseServiceHost, ACallIsAnsweredAndPushedBack) {
   Client c(loop.runtime);
   c.nc.connect(base + "echo/room7", Value("ann"));
   ASSERT_TRUE(loop.pumpUntil([&] { return !c.codes.empty(); }));
@@ -115,7 +115,7 @@ TEST_F(ServiceHostTest, ACallIsAnsweredAndPushedBack) {
   EXPECT_EQ(host.find("echo/room7"), s) << "the application outlives its clients";
 }
 
-TEST_F(ServiceHostTest, PushesToEveryClientOfOneApplicationOnly) {
+TEST_F(HouseServiceHost, PushesToEveryClientOfOneApplicationOnly) {
   Client a(loop.runtime), b(loop.runtime), other(loop.runtime);
   a.nc.connect(base + "echo/room1");
   b.nc.connect(base + "echo/room1");
@@ -133,7 +133,7 @@ TEST_F(ServiceHostTest, PushesToEveryClientOfOneApplicationOnly) {
   EXPECT_TRUE(other.shouts.empty());
 }
 
-TEST_F(ServiceHostTest, UnknownOrRefusedApplicationsAreRejected) {
+TEST_F(HouseServiceHost, UnknownOrRefusedApplicationsAreRejected) {
   struct Case {
     std::string app;
     Value arg;

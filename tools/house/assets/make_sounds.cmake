@@ -32,12 +32,15 @@ foreach(d RANGE 9)
   list(APPEND lines "Playerpoint${d}|Player, ${word}" "Bankerpoint${d}|Banker, ${word}")
 endforeach()
 
-function(run)
+# A tool that fails leaves the sounds unmade (no stamp, so the next build tries again), but never
+# fails the build.
+macro(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "house: sound generation failed: ${err}")
+    message(WARNING "house: sound generation failed, sounds are incomplete: ${err}")
+    return()
   endif()
-endfunction()
+endmacro()
 
 foreach(line IN LISTS lines)
   string(REPLACE "|" ";" parts "${line}")

@@ -19,7 +19,8 @@ namespace house {
 struct Faults {
   std::set<std::string> eventFalse;  // Member.* methods that answer {event: false}
   std::set<std::string> fault;       // Member.* methods that answer with a fault
-  std::set<std::string> badXml;      // file names served as text that does not parse ("config.xml")
+  std::set<std::string> badXml;      // files served damaged: "config.xml" as text that does not
+                                     // parse, "langxml.orz" and "dict.orz" as bytes that are no archive
   std::set<std::string> failPaths;   // request paths ("/app/...") answered with status 503
   int delayMs = 0;                   // every web answer waits this long
 };
