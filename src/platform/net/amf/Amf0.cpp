@@ -26,7 +26,7 @@ enum Marker : std::uint8_t {
   kRecordSet = 0x0E,
   kXmlDocument = 0x0F,
   kTypedObject = 0x10,
-  kAvmPlus = 0x11,
+  kSwitchToAmf3 = 0x11,
 };
 
 std::string hexByte(std::uint8_t b) {
@@ -282,7 +282,7 @@ struct Amf0Reader::Impl {
         out = Value::date(ms);
         return countValues(1, at);
       }
-      case kAvmPlus: return amf3(out);
+      case kSwitchToAmf3: return amf3(out);
       case kObjectEnd: return fail("object end outside an object", at);
       case kMovieClip:
       case kUnsupported:
@@ -324,21 +324,22 @@ std::size_t Amf0Reader::offset() const { return impl_->pos; }
 
 struct Amf0Writer::Impl {
   Bytes out;
-  std::unordered_map<const void*, std::size_t> objects;
-  std::size_t objectCount = 0;
+  detail::StorageIndex objects;
+  std::uint32_t objectCount = 0;
   std::vector<Value> written;  // keeps every referenced storage alive, so no address is reused
 
   void u8(std::uint8_t b) { out.push_back(b); }
 
   // True when the storage was written before (and a reference has been written instead).
   bool reference(const void* identity, const Value& v) {
-    auto [it, added] = objects.try_emplace(identity, objectCount);
-    if (!added && it->second <= 0xFFFF) {
+    std::uint32_t* known = objects.find(identity);
+    if (known && *known <= 0xFFFF) {
       u8(kReference);
-      detail::storeU16(out, static_cast<std::uint16_t>(it->second));
+      detail::storeU16(out, static_cast<std::uint16_t>(*known));
       return true;
     }
-    it->second = objectCount++;
+    if (known) *known = objectCount++;
+    else objects.add(identity, objectCount++);
     written.push_back(v);
     return false;
   }
@@ -361,7 +362,7 @@ struct Amf0Writer::Impl {
   }
 
   void amf3(const Value& v) {
-    u8(kAvmPlus);
+    u8(kSwitchToAmf3);
     Amf3Writer w;
     w.write(v);
     const Bytes& b = w.bytes();
@@ -412,8 +413,17 @@ struct Amf0Writer::Impl {
           for (const auto& item : dense) value(item);
           return;
         }
+        // Every element goes under its index key. A named key that repeats an index of the
+        // dense part names the same element, and the dense one stands (as the AMF3 order of
+        // named part, then dense part, has it); an empty key cannot be sent.
+        auto sendable = [&](const std::string& k) {
+          std::size_t index;
+          return !k.empty() && !(arrayIndex(k, index) && index < dense.size());
+        };
+        std::size_t count = dense.size();
+        for (const auto& entry : named) count += sendable(entry.first) ? 1 : 0;
         u8(kEcmaArray);
-        detail::storeU32(out, static_cast<std::uint32_t>(dense.size() + named.size()));
+        detail::storeU32(out, static_cast<std::uint32_t>(count));
         char digits[24];
         for (std::size_t i = 0; i < dense.size(); ++i) {
           auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
@@ -421,7 +431,13 @@ struct Amf0Writer::Impl {
           key(std::string(digits, end));
           value(dense[i]);
         }
-        entries(named);
+        for (const auto& [k, item] : named) {
+          if (!sendable(k)) continue;
+          key(k);
+          value(item);
+        }
+        detail::storeU16(out, 0);
+        u8(kObjectEnd);
         return;
       }
       case Value::Type::Object: {

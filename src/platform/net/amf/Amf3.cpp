@@ -3,6 +3,7 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
+#include <cstring>
 #include <mutex>
 
 #include "platform/net/amf/Internal.h"
@@ -58,8 +59,7 @@ bool repeats(const core::Entries& entries, std::size_t from, std::vector<std::ui
   table.assign(cap, UINT32_MAX);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& key = first[i].first;
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const std::uint32_t h = hashText(key);
     for (std::size_t slot = h & (cap - 1);; slot = (slot + 1) & (cap - 1)) {
       if (table[slot] == UINT32_MAX) {
         table[slot] = static_cast<std::uint32_t>(i);
@@ -607,11 +607,11 @@ std::size_t Amf3Reader::offset() const { return impl_->pos; }
 struct Amf3Writer::Impl {
   Bytes out;
   // Each table counts what the reader's table will hold: every inline entry takes the next index.
-  std::unordered_map<std::string, std::uint32_t> strings;
+  detail::TextIndex strings;
   std::uint32_t stringCount = 0;
-  std::unordered_map<const void*, std::uint32_t> objects;
+  detail::StorageIndex objects;
   std::uint32_t objectCount = 0;
-  std::unordered_map<std::string, std::uint32_t> traits;
+  detail::TextIndex traits;  // by class name: dynamic, no sealed members
   std::uint32_t traitCount = 0;
   std::vector<Value> written;  // keeps every referenced storage alive, so no address is reused
 
@@ -643,12 +643,14 @@ struct Amf3Writer::Impl {
       u8(0x01);
       return;
     }
-    auto [it, added] = strings.try_emplace(s, stringCount);
-    if (!added && it->second <= kMaxLength) {
-      u29(it->second << 1);
+    const std::uint32_t h = detail::hashText(s);
+    std::uint32_t* known = strings.find(s, h);
+    if (known && *known <= kMaxLength) {
+      u29(*known << 1);
       return;
     }
-    it->second = stringCount++;
+    if (known) *known = stringCount++;
+    else strings.add(s, h, stringCount++);
     const std::size_t n = std::min(s.size(), kMaxLength);
     inlineLength(n);
     out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
@@ -656,12 +658,13 @@ struct Amf3Writer::Impl {
 
   // True when the storage was written before (and a reference has been written instead).
   bool reference(const void* identity, const Value& v) {
-    auto [it, added] = objects.try_emplace(identity, objectCount);
-    if (!added && it->second <= kMaxLength) {
-      u29(it->second << 1);
+    std::uint32_t* known = objects.find(identity);
+    if (known && *known <= kMaxLength) {
+      u29(*known << 1);
       return true;
     }
-    it->second = objectCount++;
+    if (known) *known = objectCount++;
+    else objects.add(identity, objectCount++);
     written.push_back(v);
     return false;
   }
@@ -736,11 +739,13 @@ struct Amf3Writer::Impl {
         u8(kObject);
         if (reference(&v.entries(), v)) return;
         // Every object goes as a dynamic one with no sealed members; one traits entry per class.
-        auto [it, added] = traits.try_emplace(v.className(), traitCount);
-        if (!added && it->second <= (kMaxU29 >> 2)) {
-          u29((it->second << 2) | 0x01);
+        const std::uint32_t h = detail::hashText(v.className());
+        std::uint32_t* known = traits.find(v.className(), h);
+        if (known && *known <= (kMaxU29 >> 2)) {
+          u29((*known << 2) | 0x01);
         } else {
-          it->second = traitCount++;
+          if (known) *known = traitCount++;
+          else traits.add(v.className(), h, traitCount++);
           u8(0x0B);
           string(v.className());
         }

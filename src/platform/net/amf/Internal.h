@@ -3,8 +3,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +81,112 @@ class EntryStack {
  private:
   core::Entries stack_;
   std::vector<std::uint32_t> table_;  // open addressing over the record's keys
+};
+
+// A quick hash of short texts (keys, names), eight bytes at a step.
+inline std::uint32_t hashText(std::string_view s) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Texts a writer has sent, with their table index: open addressing over one byte arena, so a
+// message of many strings costs no allocation per string.
+class TextIndex {
+ public:
+  // The recorded index of s, or null; `h` is hashText(s), for add() as well.
+  std::uint32_t* find(std::string_view s, std::uint32_t h) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) return nullptr;
+      Entry& e = entries_[slots_[i] - 1];
+      if (e.hash == h && e.length == s.size() && std::memcmp(arena_.data() + e.offset, s.data(), s.size()) == 0)
+        return &e.index;
+    }
+  }
+
+  void add(std::string_view s, std::uint32_t h, std::uint32_t index) {  // s is not in the index yet
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    entries_.push_back(Entry{arena_.size(), s.size(), index, h});
+    arena_.append(s);
+    place(static_cast<std::uint32_t>(entries_.size()));
+  }
+
+ private:
+  struct Entry {
+    std::size_t offset;
+    std::size_t length;
+    std::uint32_t index;
+    std::uint32_t hash;
+  };
+
+  void place(std::uint32_t position) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = entries_[position - 1].hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = position;
+  }
+
+  void grow() {
+    slots_.assign(std::max<std::size_t>(32, slots_.size() * 2), 0);
+    for (std::uint32_t p = 1; p <= entries_.size(); ++p) place(p);
+  }
+
+  std::string arena_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // position in entries_ + 1; 0 is free
+};
+
+// Storage a writer has sent (arrays, objects, byte arrays), with its table index.
+class StorageIndex {
+ public:
+  std::uint32_t* find(const void* p) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hashOf(p) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].first == nullptr) return nullptr;
+      if (slots_[i].first == p) return &slots_[i].second;
+    }
+  }
+
+  void add(const void* p, std::uint32_t index) {  // p is not in the index yet
+    if ((count_ + 1) * 2 > slots_.size()) {
+      std::vector<std::pair<const void*, std::uint32_t>> old(std::max<std::size_t>(16, slots_.size() * 2));
+      old.swap(slots_);
+      for (const auto& [q, i] : old)
+        if (q) place(q, i);
+    }
+    place(p, index);
+    ++count_;
+  }
+
+ private:
+  static std::size_t hashOf(const void* p) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+  }
+  void place(const void* p, std::uint32_t index) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hashOf(p) & mask;
+    while (slots_[i].first != nullptr) i = (i + 1) & mask;
+    slots_[i] = {p, index};
+  }
+
+  std::vector<std::pair<const void*, std::uint32_t>> slots_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace platform::net::amf::detail

@@ -118,6 +118,9 @@ TEST(Amf0, EncodesValuesWithoutAnAmf0Form) {
       {"bytes through the AMF3 switch", Value::bytes({1, 2}), hex("11 0C 05 0102")},
       {"an empty key cannot be sent", Value::object({{"", Value(1.0)}, {"a", Value::null()}}),
        hex("03 0001 61 05 0000 09")},
+      {"a named key that repeats a dense index gives way to the element",
+       ecma({true}, {{"0", Value(false)}, {"k", Value::null()}, {"", Value(1.0)}}),
+       hex("08 00000002 0001 30 01 01 0001 6B 05 0000 09")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
