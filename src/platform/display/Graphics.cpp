@@ -73,6 +73,7 @@ std::vector<std::vector<Point>> flattenPath(const std::vector<PathOp>& ops, cons
 
 void Graphics::changed() {
   ++version_;
+  bounds_.reset();
   if (owner_) owner_->invalidate();
 }
 
@@ -278,9 +279,14 @@ Rectangle Graphics::boundsIn(const Matrix& m) const {
   return {l, t, r - l, b - t};
 }
 
-Rectangle Graphics::bounds() const { return boundsIn(Matrix{}); }
+Rectangle Graphics::bounds() const {
+  if (!bounds_) bounds_ = boundsIn(Matrix{});
+  return *bounds_;
+}
 
 bool Graphics::contains(Point p) const {
+  // Most points miss the whole drawing: the bounds (lines included) answer those at once.
+  if (!bounds().contains(p.x, p.y)) return false;
   bool hit = false;
   forEachItem([&](const GraphicsItem& item) {
     if (hit) return;

@@ -95,6 +95,7 @@ class Graphics {
   Point subpathStart_;
   bool fillHasSubpath_ = false;
   std::uint64_t version_ = 1;
+  mutable std::optional<Rectangle> bounds_;  // local bounds, until the next change
 };
 
 // Flattens a path into polygons (one per subpath), for hit tests and bounds.

@@ -13,6 +13,7 @@ using namespace platform::display;
 namespace {
 constexpr int PRUNE_EVERY = 60;   // frames between cache clean-ups
 constexpr int FORGET_AFTER = 120; // frames a cache entry may stay unused
+constexpr double MAX_CACHED_AREA = 512.0 * 512.0;  // larger leaves are drawn directly
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
   cairo_matrix_t cm;
@@ -155,6 +156,7 @@ Renderer::Renderer(int width, int height) : width_(std::max(width, 1)), height_(
 
 Renderer::~Renderer() {
   for (auto& [k, e] : bitmaps_) cairo_surface_destroy(e.surface);
+  for (auto& [k, e] : rasters_) cairo_surface_destroy(e.surface);
   for (auto& [k, e] : texts_) g_object_unref(reinterpret_cast<PangoLayout*>(e.layout));
   cairo_surface_destroy(surface_);
 }
@@ -247,6 +249,14 @@ void Renderer::prune() {
       ++it;
     }
   }
+  for (auto it = rasters_.begin(); it != rasters_.end();) {
+    if (it->second.owner.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {
+      cairo_surface_destroy(it->second.surface);
+      it = rasters_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.owner.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {
       g_object_unref(reinterpret_cast<PangoLayout*>(it->second.layout));
@@ -285,17 +295,19 @@ void Renderer::drawBody(cairo_t* cr, DisplayObject& o, const Matrix& parent, con
 void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct, bool maskMode) {
   switch (o.kind()) {
     case DisplayKind::Shape:
-      drawGraphics(cr, static_cast<Shape&>(o).graphics(), m, ct, maskMode);
+      if (maskMode || inScale9_ || !drawCachedLeaf(cr, o, m, ct)) drawGraphics(cr, static_cast<Shape&>(o).graphics(), m, ct, maskMode);
       break;
     case DisplayKind::Container: {
       auto& c = static_cast<DisplayObjectContainer&>(o);
+      // A container cached as a bitmap is drawn from one image until something inside changes.
+      if (c.cacheAsBitmap() && !maskMode && !inScale9_ && drawCachedLeaf(cr, o, m, ct)) break;
       if (auto* s = dynamic_cast<Sprite*>(&c)) drawGraphics(cr, s->graphics(), m, ct, maskMode);
       // Children may change the list while drawing only through listeners, which never run here.
       for (const auto& child : c.children()) drawObject(cr, *child, m, ct, maskMode);
       break;
     }
     case DisplayKind::Text:
-      if (!maskMode) drawText(cr, static_cast<TextField&>(o), m, ct);
+      if (!maskMode && (inScale9_ || !drawCachedLeaf(cr, o, m, ct))) drawText(cr, static_cast<TextField&>(o), m, ct);
       break;
     case DisplayKind::Bitmap: {
       auto& b = static_cast<Bitmap&>(o);
@@ -316,6 +328,51 @@ void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const
     case DisplayKind::Object:
       break;
   }
+}
+
+bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+  RasterEntry& e = rasters_[&o];
+  const int ox = static_cast<int>(std::floor(m.tx)), oy = static_cast<int>(std::floor(m.ty));
+  bool hit = e.surface && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct &&
+             !e.owner.expired();
+  if (!hit) {
+    if (e.surface) cairo_surface_destroy(e.surface);
+    e.surface = nullptr;
+    Rectangle b = o.boundsIn(m);
+    if (o.kind() == DisplayKind::Text) b = b.united(m.applyBounds(o.contentBounds()));
+    if (b.isEmpty() || b.width * b.height > MAX_CACHED_AREA) {
+      rasters_.erase(&o);
+      return false;
+    }
+    // A pixel of margin for antialiasing and round line caps.
+    int x0 = static_cast<int>(std::floor(b.x)) - 1, y0 = static_cast<int>(std::floor(b.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(b.right())) + 1, y1 = static_cast<int>(std::ceil(b.bottom())) + 1;
+    e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* ic = cairo_create(e.surface);
+    Matrix local = Matrix::translation(-x0, -y0) * m;
+    // Drawn directly into the image: its parts need no images of their own.
+    ++inScale9_;
+    if (o.kind() == DisplayKind::Shape) drawGraphics(ic, static_cast<Shape&>(o).graphics(), local, ct, false);
+    else if (o.kind() == DisplayKind::Text) drawText(ic, static_cast<TextField&>(o), local, ct);
+    else drawContent(ic, o, local, ct, false);
+    --inScale9_;
+    cairo_destroy(ic);
+    e.owner = o.self();
+    e.version = o.version();
+    e.a = m.a;
+    e.b = m.b;
+    e.c = m.c;
+    e.d = m.d;
+    e.ct = ct;
+    e.dx = x0 - ox;
+    e.dy = y0 - oy;
+  }
+  e.lastUsed = frames_;
+  // Moved by a fraction of a pixel since the image was made, the leaf lands on whole pixels.
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, e.surface, ox + e.dx, oy + e.dy);
+  cairo_paint(cr);
+  return true;
 }
 
 void Renderer::drawGraphics(cairo_t* cr, const Graphics& g, const Matrix& m, const ColorTransform& ct, bool maskMode) {
@@ -546,7 +603,9 @@ void Renderer::drawScale9(cairo_t* cr, DisplayObject& o, const Matrix& parent, c
       cairo_new_path(cr);
       cairo_rectangle(cr, std::min(dx[i], dx[i + 1]), std::min(dy[j], dy[j + 1]), std::abs(dw), std::abs(dh));
       cairo_clip(cr);
+      ++inScale9_;
       drawContent(cr, o, mu * cell, ct, maskMode);
+      --inScale9_;
       cairo_restore(cr);
     }
   }

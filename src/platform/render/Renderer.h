@@ -73,6 +73,10 @@ class Renderer {
   void drawBody(cairo_t* cr, display::DisplayObject& o, const display::Matrix& parent,
                 const display::ColorTransform& ct, bool maskMode);
   void prune();
+  // Draws a leaf (a shape or a text field), or a container cached as a bitmap, from an image made
+  // the first time it was drawn at this scale and colour; false when it is too large to keep,
+  // and it must be drawn directly.
+  bool drawCachedLeaf(cairo_t* cr, display::DisplayObject& o, const display::Matrix& m, const display::ColorTransform& ct);
 
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
@@ -80,6 +84,9 @@ class Renderer {
   int drawnW_ = 0, drawnH_ = 0;
   int drawn_ = 0;
   int frames_ = 0;
+  // Above 0 while drawing a nine-slice object (one object at nine scales) or filling a cached
+  // image: the parts are drawn directly.
+  int inScale9_ = 0;
   // The stage's screen matrix for the present render (maps global coordinates to pixels).
   display::Matrix screen_;
 
@@ -96,6 +103,16 @@ class Renderer {
     struct _PangoLayout* layout = nullptr;
     int lastUsed = 0;
   };
+  struct RasterEntry {
+    std::weak_ptr<display::DisplayObject> owner;
+    std::uint64_t version = 0;
+    double a = 0, b = 0, c = 0, d = 0;
+    display::ColorTransform ct;
+    cairo_surface_t* surface = nullptr;
+    int dx = 0, dy = 0;  // the image's corner from the object's whole-pixel origin
+    int lastUsed = 0;
+  };
+  std::map<const void*, RasterEntry> rasters_;
   std::map<const void*, BitmapEntry> bitmaps_;
   std::map<const void*, TextEntry> texts_;
 };

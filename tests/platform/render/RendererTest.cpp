@@ -260,3 +260,27 @@ TEST(Renderer, DrawsOnlyWhenSomethingChangedAndWritesPng) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
   EXPECT_FALSE(s.r.writePng(dir.file("no/such/folder/x.png")).ok());
 }
+
+TEST(Renderer, CachedImagesFollowEveryChange) {
+  Scene s;
+  auto group = Sprite::create();
+  group->setCacheAsBitmap(true);
+  auto inner = rect(0, 0, 10, 10, 0xFF0000);
+  group->addChild(inner);
+  s.stage->addChild(group);
+  auto leaf = rect(50, 50, 10, 10, 0x0000FF);
+  s.stage->addChild(leaf);
+  EXPECT_PIXEL(s.at(5, 5), RED);
+  EXPECT_PIXEL(s.at(55, 55), BLUE);
+  // A change deep inside a cached container, a recoloured leaf, a moved and a scaled one.
+  inner->graphics().clear();
+  inner->graphics().beginFill(0x00FF00);
+  inner->graphics().drawRect(0, 0, 10, 10);
+  group->setX(20);
+  leaf->setColorTransform(ColorTransform::tint(0xFF0000));
+  EXPECT_PIXEL(s.at(25, 5), GREEN);
+  EXPECT_PIXEL(s.at(5, 5), WHITE);
+  EXPECT_PIXEL(s.at(55, 55), RED);
+  leaf->setScale(2);
+  EXPECT_PIXEL(s.at(65, 65), RED);
+}
