@@ -4,7 +4,20 @@
 // Reading maps wire values onto core::Value: numbers -> Number, AMF3 integers -> Integer,
 // strings -> Text, objects -> Object (class name kept, keys in wire order), ECMA and
 // associative arrays -> Array (dense part + named keys), strict arrays -> Array, dates -> Date,
-// byte arrays -> Bytes, XML -> Xml, undefined and null -> Undefined and Null.
+// byte arrays -> Bytes, XML -> Xml, undefined and null -> Undefined and Null. Further:
+// - an ECMA array's index keys "0", "1", ... (in any order) form the dense part, other keys
+//   stay named; an AMF0 date's time-zone field is read and left aside (the time is UTC);
+// - AMF3 vectors read as dense arrays, dictionaries as objects keyed by the text of each key;
+// - a key sent twice in one record keeps its first place and takes the later value;
+// - each AMF0 switch to AMF3 (0x11) starts fresh AMF3 tables, as each writeAmf3() does.
+//
+// Writing: Integer within the 29-bit range -> AMF3 integer (otherwise, and in AMF0, a double);
+// Object -> AMF0 object, or typed object when it has a class name / AMF3 dynamic object with
+// its class name (one traits entry per class name); Array with only a dense part -> strict
+// array / dense array; with named keys -> ECMA array (dense elements under their index keys) /
+// associative array; Date -> date (AMF0 time zone 0); Xml -> XML document (AMF0) / XML (AMF3).
+//
+// A reader keeps a pointer to its input: the bytes must outlive it.
 //
 // Everything read comes from a peer, so the readers are bounded: every read checks the bytes
 // left, a declared length or count larger than what remains is refused before anything is
