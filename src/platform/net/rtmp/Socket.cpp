@@ -72,44 +72,76 @@ core::Result<SocketAddress> numericAddress(const std::string& host, int port) {
 }
 
 // Host names go through getaddrinfo_a: the C library resolves on its own thread and we only
-// look at the outcome from the loop.
-struct HostLookup::Impl {
+// look at the outcome from the loop. A request the library cannot cancel any more is handed
+// to a list that outlives everything, and freed once its thread is done with it, so giving up
+// on a slow lookup never waits for it.
+namespace {
+
+struct LookupRequest {
   std::string host;
   std::string service;
   addrinfo hints{};
-  gaicb request{};
-  gaicb* list[1] = {&request};
-  bool running = false;
+  gaicb cb{};
+  gaicb* list[1] = {&cb};
+};
+
+std::vector<std::shared_ptr<LookupRequest>>& abandonedLookups() {
+  static auto* list = new std::vector<std::shared_ptr<LookupRequest>>();  // never destroyed: see above
+  return *list;
+}
+
+void reapAbandoned() {
+  auto& list = abandonedLookups();
+  for (auto it = list.begin(); it != list.end();) {
+    if (gai_error(&(*it)->cb) == EAI_INPROGRESS) {
+      ++it;
+      continue;
+    }
+    if ((*it)->cb.ar_result) freeaddrinfo((*it)->cb.ar_result);
+    it = list.erase(it);
+  }
+}
+
+}  // namespace
+
+struct HostLookup::Impl {
+  std::shared_ptr<LookupRequest> request;
   bool finished = false;
   core::Result<SocketAddress> result = core::makeError("io", "no lookup");
 
   void reap() {
-    if (!running) return;
-    int rc = gai_error(&request);
+    if (!request) return;
+    int rc = gai_error(&request->cb);
     if (rc == EAI_INPROGRESS) return;
-    running = false;
     finished = true;
-    if (rc == 0 && request.ar_result) {
+    // Loopback peers listen on IPv4: take the first IPv4 address, else the first of any kind.
+    const addrinfo* pick = nullptr;
+    for (const addrinfo* ai = request->cb.ar_result; rc == 0 && ai; ai = ai->ai_next) {
+      if (!pick) pick = ai;
+      if (ai->ai_family == AF_INET) {
+        pick = ai;
+        break;
+      }
+    }
+    if (pick) {
       SocketAddress a;
-      std::memcpy(&a.storage, request.ar_result->ai_addr, request.ar_result->ai_addrlen);
-      a.length = request.ar_result->ai_addrlen;
+      std::memcpy(&a.storage, pick->ai_addr, pick->ai_addrlen);
+      a.length = pick->ai_addrlen;
       result = a;
     } else {
-      result = core::makeError("io", "cannot resolve " + host + ": " + gai_strerror(rc));
+      result = core::makeError("io", "cannot resolve " + request->host + ": " + gai_strerror(rc ? rc : EAI_NONAME));
     }
-    if (request.ar_result) freeaddrinfo(request.ar_result);
-    request.ar_result = nullptr;
+    if (request->cb.ar_result) freeaddrinfo(request->cb.ar_result);
+    request.reset();
   }
   void stop() {
-    if (!running) return;
-    if (gai_cancel(&request) != EAI_CANCELED) {
-      // Already running on the lookup thread: wait for it, since the request lives in this object.
-      const gaicb* wait[1] = {&request};
-      while (gai_error(&request) == EAI_INPROGRESS) gai_suspend(wait, 1, nullptr);
+    if (!request) return;
+    if (gai_cancel(&request->cb) == EAI_CANCELED || gai_error(&request->cb) != EAI_INPROGRESS) {
+      if (request->cb.ar_result) freeaddrinfo(request->cb.ar_result);
+    } else {
+      abandonedLookups().push_back(request);
     }
-    if (request.ar_result) freeaddrinfo(request.ar_result);
-    request.ar_result = nullptr;
-    running = false;
+    request.reset();
   }
 };
 
@@ -118,6 +150,7 @@ HostLookup::~HostLookup() { cancel(); }
 
 void HostLookup::start(const std::string& host, int port) {
   cancel();
+  reapAbandoned();
   impl_->finished = false;
   auto numeric = numericAddress(host, port);
   if (numeric || port <= 0 || port > 65535) {
@@ -125,32 +158,31 @@ void HostLookup::start(const std::string& host, int port) {
     impl_->finished = true;
     return;
   }
-  impl_->host = host;
-  impl_->service = std::to_string(port);
-  impl_->hints = addrinfo{};
-  impl_->hints.ai_family = AF_UNSPEC;
-  impl_->hints.ai_socktype = SOCK_STREAM;
-  impl_->request = gaicb{};
-  impl_->request.ar_name = impl_->host.c_str();
-  impl_->request.ar_service = impl_->service.c_str();
-  impl_->request.ar_request = &impl_->hints;
-  int rc = getaddrinfo_a(GAI_NOWAIT, impl_->list, 1, nullptr);
+  auto req = std::make_shared<LookupRequest>();
+  req->host = host;
+  req->service = std::to_string(port);
+  req->hints.ai_family = AF_UNSPEC;
+  req->hints.ai_socktype = SOCK_STREAM;
+  req->cb.ar_name = req->host.c_str();
+  req->cb.ar_service = req->service.c_str();
+  req->cb.ar_request = &req->hints;
+  int rc = getaddrinfo_a(GAI_NOWAIT, req->list, 1, nullptr);
   if (rc != 0) {
     impl_->result = core::makeError("io", "cannot start lookup of " + host + ": " + gai_strerror(rc));
     impl_->finished = true;
     return;
   }
-  impl_->running = true;
+  impl_->request = std::move(req);
 }
 
 bool HostLookup::pending() const {
   impl_->reap();
-  return impl_->running;
+  return impl_->request != nullptr;
 }
 
 core::Result<SocketAddress> HostLookup::result() const {
   impl_->reap();
-  if (impl_->running) return core::makeError("io", "lookup still running");
+  if (impl_->request) return core::makeError("io", "lookup still running");
   return impl_->result;
 }
 

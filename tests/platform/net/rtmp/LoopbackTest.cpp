@@ -252,3 +252,21 @@ TEST(RtmpHostMapping, ConnectToSendsABuiltInAddressToTheLocalServer) {
   EXPECT_EQ(status.codes, std::vector<std::string>{"NetConnection.Connect.Success"});
   EXPECT_EQ(tcUrl, "rtmp://media.example.invalid/BacPlayerVip/g12") << "the address stays as the program built it";
 }
+
+TEST(RtmpHostLookup, NamesResolveWithoutBlockingTheLoop) {
+  testsupport::ManualLoop loop;
+  RtmpServer server(loop.runtime);
+  auto port = server.listen("127.0.0.1", 0);
+  ASSERT_TRUE(port.ok());
+  NetConnection nc(loop.runtime);
+  StatusLog status;
+  status.attach(nc);
+  nc.connect("rtmp://localhost:" + std::to_string(port.value()) + "/app");
+  ASSERT_TRUE(loop.pumpUntil([&] { return !status.codes.empty(); }));
+  EXPECT_EQ(status.codes, std::vector<std::string>{"NetConnection.Connect.Success"});
+  // A lookup given up at once leaves nothing behind (the sanitizers watch for it).
+  NetConnection other(loop.runtime);
+  other.connect("rtmp://localhost:" + std::to_string(port.value()) + "/app");
+  other.close();
+  loop.advance(100);
+}
