@@ -111,6 +111,7 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.objects);
   state.counters["tree_bytes"] = static_cast<double>(s.treeBytes);
   state.counters["drawn"] = s.renderer.objectsDrawn();
+  state.counters["image_cache_bytes"] = static_cast<double>(s.renderer.cacheBytes());
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 

@@ -200,16 +200,13 @@ Matrix DisplayObject::ownerSpace() const {
   return owner->concatenatedMatrix();
 }
 
-Matrix DisplayObject::concatenatedMatrix() const {
-  Matrix m = matrix();
-  const DisplayObject* top = this;
-  for (const DisplayObject* p = parent_; p; p = p->parent_) {
-    m = p->matrix() * m;
-    top = p;
-  }
-  if (top->parent_ == nullptr && (top->maskOwner_ || top->hitAreaOwner_)) m = top->ownerSpace() * m;
-  return m;
+Matrix DisplayObject::parentMatrix() const {
+  if (parent_) return parent_->concatenatedMatrix();
+  if (maskOwner_ || hitAreaOwner_) return ownerSpace();
+  return {};
 }
+
+Matrix DisplayObject::concatenatedMatrix() const { return parentMatrix() * matrix(); }
 
 Rectangle DisplayObject::boundsIn(const Matrix& m) const { return m.applyBounds(contentBounds()); }
 
@@ -227,8 +224,7 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
     Rectangle b = boundsIn(concatenatedMatrix());
     return b.contains(x, y);
   }
-  Matrix parentM = concatenatedMatrix() * matrix().inverted();
-  return hitShape({x, y}, parentM, true);
+  return hitShape({x, y}, parentMatrix(), true);
 }
 
 double DisplayObject::mouseX() const {
@@ -249,8 +245,7 @@ DisplayObject* DisplayObject::root() const {
 bool DisplayObject::passesMask(Point global, const Matrix& /*parentToGlobal*/) const {
   if (!mask_) return true;
   const DisplayObject& m = *mask_;
-  Matrix maskParent = m.parent_ ? m.parent_->concatenatedMatrix() : m.ownerSpace();
-  return m.hitShape(global, maskParent, true);
+  return m.hitShape(global, m.parentMatrix(), true);
 }
 
 bool DisplayObject::hitShape(Point global, const Matrix& parentToGlobal, bool ignoreVisible) const {

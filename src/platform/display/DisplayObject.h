@@ -101,6 +101,8 @@ class DisplayObject : public core::EventDispatcher, public std::enable_shared_fr
   Matrix matrix() const;
   // From this object's coordinates to global (stage) coordinates.
   Matrix concatenatedMatrix() const;
+  // From its parent's coordinates to global ones (a detached mask's or hit area's owner space).
+  Matrix parentMatrix() const;
   // The bounds of this object (and its children) in the coordinates of `space`
   // (nullptr: this object's own coordinates).
   Rectangle getBounds(const DisplayObject* space) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
@@ -87,7 +88,13 @@ Stage::Stage(core::Runtime& runtime, int designWidth, int designHeight)
 
 Stage::~Stage() {
   if (core::Runtime::current() == &runtime_ && runtime_.serial() == runtimeSerial_) runtime_.removeFrame(frameListener_);
-  stage_ = nullptr;
+  // Objects held elsewhere outlive the stage: none of them may point at it any more.
+  std::function<void(DisplayObject&)> forget = [&](DisplayObject& o) {
+    o.stage_ = nullptr;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+      for (const auto& ch : c->children()) forget(*ch);
+  };
+  forget(*this);
 }
 
 void Stage::setScaleMode(StageScaleMode m) {

@@ -240,6 +240,16 @@ void Renderer::renderObject(DisplayObject& obj, const Matrix& m) {
   if (frames_ % PRUNE_EVERY == 0) prune();
 }
 
+std::size_t Renderer::cacheBytes() const {
+  std::size_t n = 0;
+  auto add = [&](cairo_surface_t* sf) {
+    if (sf) n += static_cast<std::size_t>(cairo_image_surface_get_stride(sf)) * static_cast<std::size_t>(cairo_image_surface_get_height(sf));
+  };
+  for (const auto& [k, e] : rasters_) add(e.surface);
+  for (const auto& [k, e] : bitmaps_) add(e.surface);
+  return n;
+}
+
 void Renderer::prune() {
   for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
     if (it->second.alive.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {

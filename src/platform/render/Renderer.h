@@ -50,6 +50,8 @@ class Renderer {
 
   // Drawing statistics of the last render.
   int objectsDrawn() const { return drawn_; }
+  // Bytes held by the images the renderer keeps (leaves, cached containers, bitmaps, video).
+  std::size_t cacheBytes() const;
 
  private:
   void drawObject(cairo_t* cr, display::DisplayObject& o, const display::Matrix& parent,

@@ -194,3 +194,17 @@ TEST(DisplayTree, VersionMovesOnlyWhenSomethingBelowChanges) {
   EXPECT_TRUE(stage->changedSince(v));
   EXPECT_EQ(shape->version(), sv);
 }
+
+TEST(DisplayTree, ObjectsOutlivingTheirStageForgetIt) {
+  std::shared_ptr<Sprite> grandchild = Sprite::create("g");
+  {
+    testsupport::ManualLoop loop;
+    auto stage = Stage::create(loop.runtime);
+    auto child = Sprite::create("c");
+    child->addChild(grandchild);
+    stage->addChild(child);
+    EXPECT_EQ(grandchild->stage(), stage.get());
+  }
+  EXPECT_EQ(grandchild->stage(), nullptr);
+  EXPECT_EQ(grandchild->mouseX(), 0);
+}

@@ -159,6 +159,18 @@ TEST(HitTest, MasksInTheParentSpaceAndEvenOddHoles) {
   EXPECT_FALSE(mask->isMask());
   EXPECT_EQ(targetName(*st, 290, 10), "holder");
 
+  // A list whose own child is its clip: only what lies inside the clip takes the pointer.
+  auto list = box("list", 600, 0, 100, 300);
+  auto clip = Shape::create("clip");
+  clip->graphics().beginFill(0);
+  clip->graphics().drawRect(0, 0, 100, 60);
+  list->addChild(clip);
+  list->setMask(clip);
+  st->addChild(list);
+  EXPECT_EQ(targetName(*st, 650, 30), "list");
+  EXPECT_EQ(targetName(*st, 650, 100), "stage");
+  EXPECT_EQ(list->getBounds(list.get()), (Rectangle{0, 0, 100, 300}));  // the mask adds nothing
+
   // Two rectangles of one even-odd fill leave an L-shaped band that takes the pointer at alpha 0.
   auto band = Sprite::create("band");
   band->graphics().beginFill(0, 0);
