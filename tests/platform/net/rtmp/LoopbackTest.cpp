@@ -143,7 +143,14 @@ TEST_P(RtmpLoopback, ConnectCallsBothWaysAndClose) {
   EXPECT_EQ(dadada[0].get("status").toNumber(), 5);
   EXPECT_TRUE(logs.contains("noSuchMethod"));
 
-  // close(): the server sees the end, the client hears Closed from the loop, later calls drop.
+  // close(): the server sees the end, the client hears Closed from the loop, a call still
+  // waiting for its answer is forgotten, later calls drop.
+  bool heardLater = false;
+  server->onCall = [&](ServerSession&, const std::string& m, const std::vector<Value>&, std::function<void(Value)>) {
+    heardLater = m == "neverAnswered";
+  };
+  c.call("neverAnswered", Responder{[&](const Value&) { ++answers; }, [&](const Value&) { ++answers; }});
+  ASSERT_TRUE(loop.pumpUntil([&] { return heardLater; }));
   status.insideCall = true;
   c.close();
   status.insideCall = false;
