@@ -604,7 +604,7 @@ core::Result<std::shared_ptr<BitmapData>> decodePng(const std::uint8_t* data, st
   if (!data || !png_image_begin_read_from_memory(&img, data, size))
     return core::makeError("parse", std::string("not a PNG picture: ") + (img.message[0] ? img.message : "no data"));
   img.format = PNG_FORMAT_RGBA;
-  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+  if (img.width == 0 || img.height == 0 || img.width > 4096 || img.height > 4096) {
     png_image_free(&img);
     return core::makeError("parse", "PNG picture of unsupported size");
   }

@@ -83,6 +83,9 @@ void installTextMeasurer() {
 }  // namespace platform::render
 
 // Fontconfig keeps its pattern caches until the process ends; a leak checker would report them
-// in every program that lays out text, so they are declared here as expected.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// in every program that lays out text, so they are declared here as expected. Weak: a program
+// with its own list keeps it (and should name libfontconfig.so in it when it lays out text).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions();
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
