@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/art/ArtLibrary.h"
-#include "platform/core/Settings.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 
@@ -367,13 +367,6 @@ bool ButtonEx::touchRulesFor(std::string_view os) {
   return false;
 }
 
-// Until the device facts have a home of their own, the device profile setting stands for the
-// platform: a desktop reports a desktop system, phones and tablets a touch system.
-std::string ButtonEx::osText() {
-  const std::string device = platform::core::Settings::instance().get("device", "desktop");
-  if (device == "phone") return "iPhone OS 7.0 iPhone5,1";
-  if (device == "tablet") return "iPhone OS 7.0 iPad3,4";
-  return "Windows 10";
-}
+std::string ButtonEx::osText() { return platform::device::profile().os; }
 
 }  // namespace framework

@@ -97,7 +97,7 @@ class ButtonEx : public platform::display::MovieClip {
 
   // Whether a button on a platform with this operating-system text follows the touch rules.
   static bool touchRulesFor(std::string_view osText);
-  // The operating-system text of this platform.
+  // The operating-system text of this platform (from the device profile).
   static std::string osText();
 
  protected:

@@ -76,7 +76,7 @@ TEST_F(ButtonExTest, DesktopPointerDrivesOverAndDown) {
 
 TEST_F(ButtonExTest, TouchDeviceNeverShowsOverAndFollowsTheHeldFinger) {
   for (const char* device : {"phone", "tablet"}) {
-    platform::core::Settings::instance().set("device", device);
+    useDevice(device);
     auto b = button();
     Announced seen(*b);
     EXPECT_TRUE(b->isTouchDevice()) << device;
@@ -96,7 +96,11 @@ TEST_F(ButtonExTest, TouchRulesFollowTheSystemText) {
       {"Windows 10", false},             {"Mac OS 10.9.2", false},        {"", false},
   };
   for (const auto& [os, touch] : cases) EXPECT_EQ(ButtonEx::touchRulesFor(os), touch) << os;
-  EXPECT_FALSE(ButtonEx::touchRulesFor(ButtonEx::osText()));  // the desktop profile by default
+  // The device profiles: a desktop by default.
+  for (const auto& [device, touch] : std::vector<std::pair<const char*, bool>>{{"", false}, {"desktop", false}, {"phone", true}, {"tablet", true}}) {
+    useDevice(device);
+    EXPECT_EQ(ButtonEx::touchRulesFor(ButtonEx::osText()), touch) << device;
+  }
 }
 
 TEST_F(ButtonExTest, TheSameStateTwiceIsAnnouncedOnceAndOnlyKnownStatesAreTaken) {

@@ -11,6 +11,7 @@
 #include "framework/utils/AppRun.h"
 #include "framework/utils/ButtonEx.h"
 #include "platform/core/Settings.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/display/Display.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Input.h"
@@ -107,13 +108,20 @@ class WidgetTest : public ::testing::Test {
   void SetUp() override {
     framework::AppRun::resetForTests();
     framework::ButtonEx::setLang("tw");
-    platform::core::Settings::instance().clear("device");
+    useDevice("");
   }
   void TearDown() override {
     framework::ButtonEx::setLang("tw");
-    platform::core::Settings::instance().clear("device");
+    useDevice("");
     TextMeasurer::setCurrent(nullptr);
     framework::AppRun::resetForTests();
+  }
+
+  // The device profile buttons made from now on see ("" for the default, a desktop).
+  static void useDevice(const std::string& name) {
+    if (name.empty()) platform::core::Settings::instance().clear("device");
+    else platform::core::Settings::instance().set("device", name);
+    platform::device::resetProfile();
   }
 
   // A built button of the look, on the stage at (x, y).
