@@ -1,0 +1,43 @@
+#include "roads/view/DerivedRoads.h"
+
+#include "platform/art/ArtLibrary.h"
+
+namespace roads {
+
+using platform::display::DisplayObject;
+
+DerivedRoadMap::DerivedRoadMap(int offset, CellSettings cells, std::optional<GridSettings> grid)
+    : road_(std::in_place, offset, cells.gridRow, cells.gridCol), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+
+DerivedRoadMap::DerivedRoadMap(const DerivedRoad& model, CellSettings cells, std::optional<GridSettings> grid)
+    : road_(model), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+
+void DerivedRoadMap::build() {
+  if (!cells_.empty() || gridLines_) return;
+  if (gridSettings_) {
+    gridLines_ = std::make_shared<DrawGrid>();
+    gridLines_->Startdraw(gridSettings_);
+    addChild(gridLines_);
+  }
+  cells_ = makeCells(*this, settings_);
+  parts_.reserve(cells_.size());
+  for (const auto& cell : cells_)
+    parts_.push_back({platform::art::child<DisplayObject>(*cell, "banker"), platform::art::child<DisplayObject>(*cell, "player")});
+  drawRoad();
+}
+
+void DerivedRoadMap::setDataArray(const StreakLengths& lengths) {
+  road_.change("DerivedRoadMap::setDataArray").setDataArray(lengths);
+  drawRoad();
+}
+
+void DerivedRoadMap::drawRoad() {
+  const RoadGrid<DerivedCell>& grid = road_.get().grid();
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const DerivedCell cell = i < grid.capacity() ? grid.cells[i] : DerivedCell{};
+    parts_[i].banker->setVisible(cell.banker());
+    parts_[i].player->setVisible(cell.player());
+  }
+}
+
+}  // namespace roads

@@ -1,0 +1,39 @@
+#include "roads/view/RoadView.h"
+
+#include "platform/art/ArtLibrary.h"
+
+namespace roads {
+
+using platform::display::HitResult;
+using platform::display::Matrix;
+using platform::display::MovieClip;
+using platform::display::Point;
+
+HitResult RoadView::hitInput(Point global, const Matrix& parentToGlobal) {
+  if (!takesPointer()) return {};
+  return Sprite::hitInput(global, parentToGlobal);
+}
+
+void RoadView::setTakesPointer(bool on) {
+  setMouseEnabled(on);
+  setMouseChildren(on);
+}
+
+std::vector<std::shared_ptr<MovieClip>> makeCells(platform::display::DisplayObjectContainer& into,
+                                                 const CellSettings& settings) {
+  std::vector<std::shared_ptr<MovieClip>> cells;
+  if (settings.gridRow <= 0 || settings.gridCol <= 0) return cells;
+  cells.reserve(static_cast<std::size_t>(settings.gridRow) * static_cast<std::size_t>(settings.gridCol));
+  const platform::art::ArtLibrary& art = platform::art::ArtLibrary::shared();
+  for (int c = 0; c < settings.gridCol; ++c) {
+    for (int r = 0; r < settings.gridRow; ++r) {
+      auto cell = art.create(settings.cell);
+      cell->setPosition(settings.cellX(c), settings.cellY(r));
+      into.addChild(cell);
+      cells.push_back(std::move(cell));
+    }
+  }
+  return cells;
+}
+
+}  // namespace roads

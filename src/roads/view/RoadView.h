@@ -1,0 +1,60 @@
+#pragma once
+// What every road display shares: a container of cells made from one art symbol, laid out as
+// the road's cell settings say, and a way for a road to hold its logic either as its own or as
+// part of a larger model that its owner drives (the table's roads, the lobby road).
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/MovieClip.h"
+#include "roads/model/Grid.h"
+
+namespace roads {
+
+// A road's display. With its pointer input off (mouseEnabled and mouseChildren both false) a
+// press passes through it to whatever lies below, as the table panel's tap area needs: the
+// panel's taps land on the roads' marks as often as on the blank cells between them.
+class RoadView : public platform::display::Sprite {
+ public:
+  platform::display::HitResult hitInput(platform::display::Point global,
+                                        const platform::display::Matrix& parentToGlobal) override;
+
+  // Turns the pointer input of the road and its cells off or on.
+  void setTakesPointer(bool on);
+  bool takesPointer() const { return mouseEnabled() || mouseChildren(); }
+};
+
+// gridCol x gridRow instances of the settings' cell symbol from the shared art library, made
+// column by column and top to bottom within a column, placed at their cell origins and added
+// to `into` in that order (cell index c x gridRow + r).
+std::vector<std::shared_ptr<platform::display::MovieClip>> makeCells(platform::display::DisplayObjectContainer& into,
+                                                                      const CellSettings& settings);
+
+// The logic of a road: owned by the display, or shared with the model that owns it. A shared
+// road changes only through its owner; asking a shared road's display to change it is a
+// programming fault.
+template <class Model>
+class RoadModel {
+ public:
+  template <class... Args>
+  explicit RoadModel(std::in_place_t, Args&&... args)
+      : owned_(std::make_unique<Model>(std::forward<Args>(args)...)), model_(owned_.get()) {}
+  explicit RoadModel(const Model& shared) : model_(&shared) {}
+
+  const Model& get() const { return *model_; }
+  bool owned() const { return owned_ != nullptr; }
+  Model& change(const char* who) {
+    if (!owned_) throw std::logic_error(std::string(who) + ": this road is driven by its owner's model");
+    return *owned_;
+  }
+
+ private:
+  std::unique_ptr<Model> owned_;
+  const Model* model_;
+};
+
+}  // namespace roads
