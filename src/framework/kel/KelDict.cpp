@@ -6,6 +6,7 @@
 
 #include "framework/kel/Kel.h"
 #include "framework/kel/KelState.h"
+#include "framework/utils/ButtonEx.h"
 
 namespace framework {
 
@@ -164,6 +165,7 @@ void Kel::setLang(const std::string& code) {
   if (code == s.language) return;
   s.language = s.inst->lang.has(code) ? code : "us";
   s.buttonLanguage = s.language == "ug" ? "cn" : s.language;
+  ButtonEx::setLang(s.buttonLanguage);
   // A label's refill may register or drop labels: walk a snapshot.
   std::vector<State::Label> snapshot = s.labels;
   for (auto& l : snapshot) {

@@ -5,6 +5,7 @@
 
 #include "framework/events/KelStatusEvent.h"
 #include "framework/kel/Kel.h"
+#include "framework/utils/ButtonEx.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/support/EventRecorder.h"
 
@@ -96,6 +97,7 @@ TEST_F(KelDictTest, SetLangChangesLanguageRelabelsAndAnnounces) {
     EXPECT_EQ(hall->langs, (std::vector<std::string>{c.hallCode}));
     EXPECT_EQ(Kel::getLanguage(), c.language);
     EXPECT_EQ(Kel::buttonLanguage(), c.buttons);
+    EXPECT_EQ(framework::ButtonEx::lang(), c.buttons);
     EXPECT_EQ(rec.count(KelStatusEvent::LANGUAGE_CHANGE), c.changes);
     EXPECT_EQ(field->text(), *c.label ? c.label : "changed by someone");
   }
