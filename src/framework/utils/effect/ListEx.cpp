@@ -19,6 +19,7 @@ ListEx::ListEx(ItemClass itemClass) : itemClass_(std::move(itemClass)), clip_(pl
 void ListEx::addItem(const std::string& label, const platform::core::Value& data, std::uint32_t textColor) {
   auto item = itemClass_ ? itemClass_() : nullptr;
   if (!item) return;
+  item->build();  // a factory may hand out a button that is not set up yet
   addChild(item);
   items_.push_back(item);
   item->setY(-item->height());
