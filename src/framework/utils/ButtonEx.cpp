@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "framework/kel/layout/Device.h"
 #include "platform/art/ArtLibrary.h"
-#include "platform/device/DeviceProfile.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 
@@ -367,6 +367,6 @@ bool ButtonEx::touchRulesFor(std::string_view os) {
   return false;
 }
 
-std::string ButtonEx::osText() { return platform::device::profile().os; }
+std::string ButtonEx::osText() { return Device::os(); }
 
 }  // namespace framework
