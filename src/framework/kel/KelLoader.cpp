@@ -49,9 +49,11 @@ class HttpKelLoader final : public KelLoader {
       if (alive.expired()) return;
       auto it = entries_.find(id);
       if (it == entries_.end()) return;
-      // The connection is inside its own callback here; it allows being destroyed.
+      // Erasing destroys the connection, and with it this very closure: nothing captured is
+      // touched after it.
+      auto callback = done;
       entries_.erase(it);
-      done(std::move(r));
+      callback(std::move(r));
     };
     e.conn->call(
         method, std::move(args), [finish](const Value& result) { finish(result); },
@@ -94,8 +96,9 @@ class HttpKelLoader final : public KelLoader {
       if (alive.expired()) return;
       auto it = entries_.find(id);
       if (it == entries_.end()) return;
+      auto callback = done;
       entries_.erase(it);
-      done(std::move(r));
+      callback(std::move(r));
     });
     return id;
   }
