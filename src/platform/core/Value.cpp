@@ -40,37 +40,42 @@ const Value* findEntry(const Entries& entries, std::string_view key) {
 
 }  // namespace
 
+std::string* Value::s() const { return static_cast<std::string*>(p_.get()); }
+ArrayData* Value::a() const { return static_cast<ArrayData*>(p_.get()); }
+ObjectData* Value::o() const { return static_cast<ObjectData*>(p_.get()); }
+std::vector<std::uint8_t>* Value::by() const { return static_cast<std::vector<std::uint8_t>*>(p_.get()); }
+
 Value::Value(std::nullptr_t) : type_(Type::Null) {}
-Value::Value(bool b) : type_(Type::Boolean), b_(b) {}
-Value::Value(int i) : type_(Type::Integer), i_(i) {}
-Value::Value(long i) : type_(Type::Integer), i_(i) {}
-Value::Value(long long i) : type_(Type::Integer), i_(i) {}
-Value::Value(unsigned i) : type_(Type::Integer), i_(i) {}
-Value::Value(unsigned long i) : type_(Type::Integer), i_(static_cast<std::int64_t>(i)) {}
-Value::Value(unsigned long long i) : type_(Type::Integer), i_(static_cast<std::int64_t>(i)) {}
-Value::Value(double d) : type_(Type::Number), d_(d) {}
-Value::Value(const char* s) : type_(Type::Text), s_(std::make_shared<std::string>(s ? s : "")) {}
-Value::Value(std::string s) : type_(Type::Text), s_(std::make_shared<std::string>(std::move(s))) {}
-Value::Value(std::string_view s) : type_(Type::Text), s_(std::make_shared<std::string>(s)) {}
+Value::Value(bool b) : type_(Type::Boolean) { b_ = b; }
+Value::Value(int i) : type_(Type::Integer) { i_ = i; }
+Value::Value(long i) : type_(Type::Integer) { i_ = i; }
+Value::Value(long long i) : type_(Type::Integer) { i_ = i; }
+Value::Value(unsigned i) : type_(Type::Integer) { i_ = i; }
+Value::Value(unsigned long i) : type_(Type::Integer) { i_ = static_cast<std::int64_t>(i); }
+Value::Value(unsigned long long i) : type_(Type::Integer) { i_ = static_cast<std::int64_t>(i); }
+Value::Value(double d) : type_(Type::Number) { d_ = d; }
+Value::Value(const char* s) : type_(Type::Text), p_(std::make_shared<std::string>(s ? s : "")) {}
+Value::Value(std::string s) : type_(Type::Text), p_(std::make_shared<std::string>(std::move(s))) {}
+Value::Value(std::string_view s) : type_(Type::Text), p_(std::make_shared<std::string>(s)) {}
 
 Value Value::array() {
   Value v;
   v.type_ = Type::Array;
-  v.a_ = std::make_shared<ArrayData>();
+  v.p_ = std::make_shared<ArrayData>();
   return v;
 }
 
 Value Value::array(std::vector<Value> items) {
   Value v = array();
-  v.a_->dense = std::move(items);
+  v.a()->dense = std::move(items);
   return v;
 }
 
 Value Value::object(std::string className) {
   Value v;
   v.type_ = Type::Object;
-  v.o_ = std::make_shared<ObjectData>();
-  v.o_->className = std::move(className);
+  v.p_ = std::make_shared<ObjectData>();
+  v.o()->className = std::move(className);
   return v;
 }
 
@@ -82,13 +87,13 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> entries
 
 Value Value::object(std::string className, Entries entries) {
   Value v = object(std::move(className));
-  v.o_->entries = std::move(entries);
+  v.o()->entries = std::move(entries);
   return v;
 }
 
 Value Value::array(std::vector<Value> dense, Entries named) {
   Value v = array(std::move(dense));
-  v.a_->named = std::move(named);
+  v.a()->named = std::move(named);
   return v;
 }
 
@@ -102,14 +107,14 @@ Value Value::date(double ms) {
 Value Value::bytes(std::vector<std::uint8_t> data) {
   Value v;
   v.type_ = Type::Bytes;
-  v.bytes_ = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
+  v.p_ = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
   return v;
 }
 
 Value Value::xml(std::string text) {
   Value v;
   v.type_ = Type::Xml;
-  v.s_ = std::make_shared<std::string>(std::move(text));
+  v.p_ = std::make_shared<std::string>(std::move(text));
   return v;
 }
 
@@ -123,7 +128,7 @@ double Value::number() const {
 }
 
 const std::string& Value::text() const {
-  return (type_ == Type::Text || type_ == Type::Xml) && s_ ? *s_ : kEmptyText;
+  return (type_ == Type::Text || type_ == Type::Xml) && p_ ? *s() : kEmptyText;
 }
 
 double Value::toNumber() const {
@@ -135,7 +140,7 @@ double Value::toNumber() const {
     case Type::Number:
     case Type::Date: return d_;
     case Type::Text:
-    case Type::Xml: return textToNumber(*s_);
+    case Type::Xml: return textToNumber(*s());
     case Type::Array:
       // As ECMAScript: an array converts through its text ([] -> 0, [7] -> 7).
       return textToNumber(toText());
@@ -160,7 +165,7 @@ bool Value::toBoolean() const {
     case Type::Boolean: return b_;
     case Type::Integer: return i_ != 0;
     case Type::Number: return d_ != 0 && !std::isnan(d_);
-    case Type::Text: return !s_->empty();
+    case Type::Text: return !s()->empty();
     default: return true;
   }
 }
@@ -174,37 +179,37 @@ std::string Value::toText() const {
     case Type::Number: return numberToText(d_);
     case Type::Date: return numberToText(d_);
     case Type::Text:
-    case Type::Xml: return *s_;
+    case Type::Xml: return *s();
     case Type::Array: {
       std::string out;
-      for (std::size_t i = 0; i < a_->dense.size(); ++i) {
+      for (std::size_t i = 0; i < a()->dense.size(); ++i) {
         if (i) out += ',';
-        const Value& e = a_->dense[i];
+        const Value& e = a()->dense[i];
         if (!e.isNone()) out += e.toText();
       }
       return out;
     }
     case Type::Object: return "[object Object]";
-    case Type::Bytes: return std::string(bytes_->begin(), bytes_->end());
+    case Type::Bytes: return std::string(by()->begin(), by()->end());
   }
   return {};
 }
 
 const Value& Value::get(std::string_view key) const {
   const Value* v = nullptr;
-  if (type_ == Type::Object) v = findEntry(o_->entries, key);
-  else if (type_ == Type::Array) v = findEntry(a_->named, key);
+  if (type_ == Type::Object) v = findEntry(o()->entries, key);
+  else if (type_ == Type::Array) v = findEntry(a()->named, key);
   return v ? *v : kUndefined;
 }
 
 bool Value::has(std::string_view key) const {
-  if (type_ == Type::Object) return findEntry(o_->entries, key) != nullptr;
-  if (type_ == Type::Array) return findEntry(a_->named, key) != nullptr;
+  if (type_ == Type::Object) return findEntry(o()->entries, key) != nullptr;
+  if (type_ == Type::Array) return findEntry(a()->named, key) != nullptr;
   return false;
 }
 
 void Value::set(std::string_view key, Value v) {
-  Entries* entries = type_ == Type::Object ? &o_->entries : type_ == Type::Array ? &a_->named : nullptr;
+  Entries* entries = type_ == Type::Object ? &o()->entries : type_ == Type::Array ? &a()->named : nullptr;
   if (!entries) return;
   for (auto& [k, val] : *entries) {
     if (k == key) {
@@ -216,7 +221,7 @@ void Value::set(std::string_view key, Value v) {
 }
 
 bool Value::remove(std::string_view key) {
-  Entries* entries = type_ == Type::Object ? &o_->entries : type_ == Type::Array ? &a_->named : nullptr;
+  Entries* entries = type_ == Type::Object ? &o()->entries : type_ == Type::Array ? &a()->named : nullptr;
   if (!entries) return false;
   for (auto it = entries->begin(); it != entries->end(); ++it) {
     if (it->first == key) {
@@ -228,8 +233,8 @@ bool Value::remove(std::string_view key) {
 }
 
 const Entries& Value::entries() const {
-  if (type_ == Type::Object) return o_->entries;
-  if (type_ == Type::Array) return a_->named;
+  if (type_ == Type::Object) return o()->entries;
+  if (type_ == Type::Array) return a()->named;
   return kNoEntries;
 }
 
@@ -239,38 +244,38 @@ std::vector<std::string> Value::keys() const {
   return out;
 }
 
-const std::string& Value::className() const { return type_ == Type::Object ? o_->className : kEmptyText; }
+const std::string& Value::className() const { return type_ == Type::Object ? o()->className : kEmptyText; }
 
 void Value::setClassName(std::string name) {
-  if (type_ == Type::Object) o_->className = std::move(name);
+  if (type_ == Type::Object) o()->className = std::move(name);
 }
 
-std::size_t Value::size() const { return type_ == Type::Array ? a_->dense.size() : 0; }
+std::size_t Value::size() const { return type_ == Type::Array ? a()->dense.size() : 0; }
 
 const Value& Value::at(std::size_t i) const {
-  return type_ == Type::Array && i < a_->dense.size() ? a_->dense[i] : kUndefined;
+  return type_ == Type::Array && i < a()->dense.size() ? a()->dense[i] : kUndefined;
 }
 
 void Value::push(Value v) {
-  if (type_ == Type::Array) a_->dense.push_back(std::move(v));
+  if (type_ == Type::Array) a()->dense.push_back(std::move(v));
 }
 
 void Value::setAt(std::size_t i, Value v) {
   if (type_ != Type::Array) return;
-  if (i >= a_->dense.size()) a_->dense.resize(i + 1);
-  a_->dense[i] = std::move(v);
+  if (i >= a()->dense.size()) a()->dense.resize(i + 1);
+  a()->dense[i] = std::move(v);
 }
 
-const std::vector<Value>& Value::items() const { return type_ == Type::Array ? a_->dense : kNoItems; }
+const std::vector<Value>& Value::items() const { return type_ == Type::Array ? a()->dense : kNoItems; }
 
-const std::vector<std::uint8_t>& Value::byteData() const { return type_ == Type::Bytes ? *bytes_ : kNoBytes; }
+const std::vector<std::uint8_t>& Value::byteData() const { return type_ == Type::Bytes ? *by() : kNoBytes; }
 
 bool Value::sameAs(const Value& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Array: return a_ == o.a_;
-    case Type::Object: return o_ == o.o_;
-    case Type::Bytes: return bytes_ == o.bytes_;
+    case Type::Array: return p_ == o.p_;
+    case Type::Object: return p_ == o.p_;
+    case Type::Bytes: return p_ == o.p_;
     default: return *this == o;
   }
 }
@@ -286,11 +291,11 @@ bool Value::operator==(const Value& o) const {
     case Type::Number:
     case Type::Date: return d_ == o.d_ || (std::isnan(d_) && std::isnan(o.d_));
     case Type::Text:
-    case Type::Xml: return *s_ == *o.s_;
-    case Type::Array: return a_ == o.a_ || (a_->dense == o.a_->dense && a_->named == o.a_->named);
+    case Type::Xml: return *s() == *o.s();
+    case Type::Array: return p_ == o.p_ || (a()->dense == o.a()->dense && a()->named == o.a()->named);
     case Type::Object:
-      return o_ == o.o_ || (o_->className == o.o_->className && o_->entries == o.o_->entries);
-    case Type::Bytes: return *bytes_ == *o.bytes_;
+      return p_ == o.p_ || (this->o()->className == o.o()->className && this->o()->entries == o.o()->entries);
+    case Type::Bytes: return *by() == *o.by();
   }
   return false;
 }
@@ -299,16 +304,16 @@ Value Value::clone() const {
   switch (type_) {
     case Type::Array: {
       Value v = array();
-      for (const auto& e : a_->dense) v.a_->dense.push_back(e.clone());
-      for (const auto& [k, e] : a_->named) v.a_->named.emplace_back(k, e.clone());
+      for (const auto& e : a()->dense) v.a()->dense.push_back(e.clone());
+      for (const auto& [k, e] : a()->named) v.a()->named.emplace_back(k, e.clone());
       return v;
     }
     case Type::Object: {
-      Value v = object(o_->className);
-      for (const auto& [k, e] : o_->entries) v.o_->entries.emplace_back(k, e.clone());
+      Value v = object(o()->className);
+      for (const auto& [k, e] : o()->entries) v.o()->entries.emplace_back(k, e.clone());
       return v;
     }
-    case Type::Bytes: return bytes(*bytes_);
+    case Type::Bytes: return bytes(*by());
     default: return *this;
   }
 }

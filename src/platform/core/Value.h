@@ -111,14 +111,20 @@ class Value {
   Value clone() const;
 
  private:
+  // One word of payload and one shared block: a Value is cheap to copy and to move, which the
+  // decoders and the merged records do all the time.
+  std::string* s() const;
+  ArrayData* a() const;
+  ObjectData* o() const;
+  std::vector<std::uint8_t>* by() const;
+
   Type type_ = Type::Undefined;
-  bool b_ = false;
-  std::int64_t i_ = 0;
-  double d_ = 0;
-  std::shared_ptr<std::string> s_;
-  std::shared_ptr<ArrayData> a_;
-  std::shared_ptr<ObjectData> o_;
-  std::shared_ptr<std::vector<std::uint8_t>> bytes_;
+  union {
+    bool b_;
+    std::int64_t i_ = 0;
+    double d_;
+  };
+  std::shared_ptr<void> p_;  // text (std::string), ArrayData, ObjectData or bytes, by type_
 };
 
 struct ArrayData {
