@@ -188,10 +188,11 @@ TweenId Tweener::to(const std::shared_ptr<display::DisplayObject>& target, doubl
   Tween t;
   t.key = target.get();
   t.target = target;
-  for (const auto& [p, v] : properties) {
+  for (const auto& entry : properties) {
+    const Property p = entry.first;
     // A property named twice: the last value counts.
     std::erase_if(t.channels, [&](const Channel& c) { return overlaps(c.property, p); });
-    t.channels.push_back(Channel{p, 0, v, {}, {}});
+    t.channels.push_back(Channel{p, 0, entry.second, {}, {}});
   }
   t.durationMs = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0) * 1000));
   t.startMs = runtime_.now() + static_cast<std::int64_t>(std::llround(std::max(options.delaySeconds, 0.0) * 1000));
