@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/kel/Kel.h"
+#include "framework/kel/layout/Device.h"
+#include "framework/kel/panels/Panels.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Events.h"
@@ -102,6 +104,13 @@ KelSuperClass::KelSuperClass() {
   s_run = sstatus.addStatus([] {}, "s_run");
   s_netError = sstatus.addStatus([this] { doNetError(); }, "s_netError");
   sstatus.go(s_wait);
+
+  // The device holds the main object and its stage by shared handle, which exists only once the
+  // object has been made; both are handed over when it reaches the stage.
+  whenOnStage([this] {
+    Device::setMain(self());
+    if (auto* st = stage()) Device::setStage(std::static_pointer_cast<display::Stage>(st->self()));
+  });
 }
 
 KelSuperClass::~KelSuperClass() { cancelPending(); }
@@ -292,7 +301,7 @@ void KelSuperClass::doKelInit() {
   reRequest_.clear();
   cancelPending();
   const PanelsFactory& factory = factorySlot();
-  std::shared_ptr<PanelsFace> panels = factory ? factory(customPath) : nullptr;
+  std::shared_ptr<PanelsFace> panels = factory ? factory(customPath) : Panels::create(customPath);
   if (!panels) log::warn("KelSuperClass: no panel host; alerts and panels are not shown");
   display::Stage* st = stage();
   if (!st) log::error("KelSuperClass: the main object is not on the stage at the facade's initialisation");

@@ -48,7 +48,7 @@ class KelSuperClass : public platform::display::Sprite {
   // The loads go through this (before initKel); the default fetches over HTTP.
   void setLoader(std::shared_ptr<KelLoader> loader) { loader_ = std::move(loader); }
   const std::shared_ptr<KelLoader>& loader() const { return loader_; }
-  // How the panel host is built in s_kelInit (program-wide; the application installs `Panels`).
+  // How the panel host is built in s_kelInit (program-wide); without a factory it is `Panels`.
   static void setPanelsFactory(PanelsFactory factory);
   static const PanelsFactory& panelsFactory();
 

@@ -8,6 +8,8 @@
 
 #include "framework/events/KelStatusEvent.h"
 #include "framework/kel/Kel.h"
+#include "framework/kel/layout/Device.h"
+#include "framework/kel/panels/Panels.h"
 #include "framework/utils/DataRecord.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/framework/kel/ZipMaker.h"
@@ -316,6 +318,31 @@ TEST_F(KelSuperClassTest, WithoutABasePathTheMemberSiteAndProgramFolderServe) {
   EXPECT_EQ(loader->urls[1], "common/langxml.orz?rnd=100");
   EXPECT_EQ(loader->urls[2], "common/dict.orz?rnd=100");
   EXPECT_EQ(loader->urls[3], "http://member.test/kel/amfphp/gateway.php#Member.getLoginCode");
+}
+
+TEST_F(KelSuperClassTest, OnTheStageTheDeviceHoldsTheMainObjectAndItsStage) {
+  framework::Device::resetForTests();
+  EXPECT_EQ(framework::Device::main(), nullptr);
+  stage->addChild(main);
+  EXPECT_EQ(framework::Device::main(), main);
+  EXPECT_EQ(framework::Device::stage(), stage);
+  framework::Device::resetForTests();
+}
+
+TEST_F(KelSuperClassTest, WithoutAFactoryThePlatformPanelHostIsBuilt) {
+  KelSuperClass::setPanelsFactory(nullptr);
+  start();
+  answerAll();
+  frame();
+  auto host = std::dynamic_pointer_cast<framework::Panels>(Kel::panels());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->customPath, "http://dom.test/");
+  EXPECT_EQ(stage->getChildIndex(host.get()), stage->numChildren() - 1);
+  Kel::createAlert("shown in the box", "");
+  EXPECT_TRUE(host->alertVisible());
+  Kel::closeAlert();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_FALSE(host->alertVisible());
 }
 
 TEST_F(KelSuperClassTest, RenewHallMakesTheNamedHallCurrent) {
