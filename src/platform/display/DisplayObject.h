@@ -31,8 +31,9 @@ class Stage;
 enum class DisplayKind { Object, Shape, Container, Text, Bitmap, Video };
 
 // What a pointer finds at a point: whether anything drawn is there, and which object takes the
-// event. A hit without a target (a shape, a bitmap, a disabled object) passes to the nearest
-// enabled container above it.
+// event. A hit without a target (a shape, a bitmap) belongs to the nearest container above it;
+// when that container's pointer input is off, the drawing is transparent and the pointer reaches
+// whatever lies beneath.
 struct HitResult {
   bool hit = false;
   DisplayObject* target = nullptr;

@@ -185,15 +185,19 @@ HitResult DisplayObjectContainer::hitInput(Point global, const Matrix& parentToG
     if (a.hitShape(global, areaParent, true)) return {true, self};
     return {};
   }
+  // Drawing that belongs to a container with pointer input off (its own graphics, or children
+  // that cannot take the pointer themselves) is transparent: the pointer reaches what lies
+  // beneath, as an overlay expects.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     std::shared_ptr<DisplayObject> c = *it;
     if (c->isMask()) continue;
     HitResult r = c->hitInput(global, m);
     if (!r.hit) continue;
-    if (!mouseChildren() || !r.target) return {true, self};
-    return r;
+    if (mouseChildren() && r.target) return r;
+    if (self) return {true, self};
+    if (!mouseChildren()) return {};
   }
-  if (const Graphics* g = ownGraphics(); g && m.invertible() && g->contains(m.inverted().apply(global)))
+  if (const Graphics* g = ownGraphics(); self && g && m.invertible() && g->contains(m.inverted().apply(global)))
     return {true, self};
   return {};
 }

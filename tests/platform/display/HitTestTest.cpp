@@ -80,8 +80,9 @@ TEST(HitTest, TopmostVisibleEnabledTarget) {
   high->setVisible(false);
   EXPECT_EQ(targetName(*st, 75, 75), "low");
   high->setVisible(true);
-  high->setMouseEnabled(false);  // a disabled sprite passes a hit on its drawing to its parent
-  EXPECT_EQ(targetName(*st, 75, 75), "stage");
+  high->setMouseEnabled(false);  // a disabled sprite's drawing is transparent to the pointer
+  EXPECT_EQ(targetName(*st, 75, 75), "low");
+  EXPECT_EQ(targetName(*st, 125, 125), "stage");
 }
 
 TEST(HitTest, ShapesAndMouseChildrenTargetTheContainer) {
