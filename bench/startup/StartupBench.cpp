@@ -1,5 +1,5 @@
 // The client's own CPU work from the start of the chain to "Init", against the simulator on
-// loopback. Time spent waiting for the simulator is not counted: the figure is the CPU time of the
+// loopback, with the platform's real panel host. Time spent waiting for the simulator is not counted: the figure is the CPU time of the
 // loop's thread (the simulator answers on a thread of its own), from initKel to the Init event.
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,6 @@
 #include "framework/utils/AppRun.h"
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
-#include "tests/framework/kel/KelFakes.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 #include "tools/house/House.h"
@@ -48,8 +47,6 @@ struct Site {
 double startOnce(Site& site) {
   framework::AppRun::resetForTests();
   framework::Kel::resetForTests();
-  auto panels = std::make_shared<kelfakes::FakePanels>();
-  framework::KelSuperClass::setPanelsFactory([panels](const std::string&) { return panels; });
   bool init = false;
   framework::Kel::addEventListener(framework::KelStatusEvent::INIT, [&](platform::core::Event&) { init = true; });
   auto stage = platform::display::Stage::create(site.loop.runtime);
