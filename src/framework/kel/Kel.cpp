@@ -556,6 +556,7 @@ void Kel::resetForTests() {
   }
   isAlert = true;
   isNavigateToURL = true;
+  resetPagesForTests();
   KelSuperClass::setPanelsFactory(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "framework/kel/HallBase.h"
 #include "framework/kel/KelXml.h"
 #include "framework/kel/PanelsFace.h"
+#include "framework/kel/pages/GameDetail.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -203,6 +205,60 @@ class Kel {
   // Alerts waiting for the box to be hidden.
   static std::size_t queuedAlertCount();
 
+  // ---- member pages (kel/pages/KelPages.cpp) --------------------------------------------------
+
+  // Each opener is queued before init. It builds the page's address on the member-site base
+  // (getDomain) or the member-centre base (getDomainRdA) with the session values, opens it in the
+  // system browser while isNavigateToURL holds, and announces NAVIGATE_TO with the address. Without
+  // a session id nothing happens, except for help.
+  static void getBetRecord_ProbabilityGame(const std::string& gameType = "");
+  static void getBetRecord_VidioGame(const std::string& gameType = "");
+  static void getJackpot();
+  static void getHelp(const std::string& gameType, const std::string& state = "0");
+  static void getBulletin(const std::string& gameType, const std::string& gameCode);
+  static void getUserAccount();
+  static void getChangePassword();
+  static void getBankSavings();
+  static void getBankTake();
+  static void getBigjpGame();
+  // Any address, session or not; no window name means the browser's default.
+  static void navigateTo(const std::string& url, std::optional<std::string> windowName = std::nullopt);
+  static void getURL(const std::string& url, std::optional<std::string> windowName = std::nullopt);
+  static void getJavaScript(const std::string& script);
+  // The member-centre base of the member-site base; works before init ("" when there is none).
+  static std::string getDomainRdA();
+  // The configuration's `webDomain` and `sport` texts ("" before init).
+  static std::string getWebDomain();
+  static std::string getSportDomain();
+
+  // ---- game catalogue (kel/pages/KelPages.cpp) ------------------------------------------------
+
+  // The catalogue of a language ("defaultLang": the current one; a code without a language
+  // document: "us"), read once and then the same object on every call; nullptr before init.
+  static std::shared_ptr<GameCatalogue> getAllGameDetail(const std::string& code = "defaultLang");
+  static std::shared_ptr<GameDetail> getGameDetail(const std::string& gameType, const std::string& code = "defaultLang");
+  static GameList getGameGroup(const std::string& code, const std::string& hallName, const std::string& typeName);
+  static GameList getVideoList(const std::string& code = "defaultLang");
+  static GameList getCasinoSlotsGameList(const std::string& code = "defaultLang");
+  static GameList getCasinoVideoPokerList(const std::string& code = "defaultLang");
+  static GameList getCasinoBigGameMachineList(const std::string& code = "defaultLang");
+  static GameList getCasinoTableGameList(const std::string& code = "defaultLang");
+  static GameList getCasinoClassicSlotsList(const std::string& code = "defaultLang");
+  // The link of a game of the current language's catalogue ("" for a game it lacks); the fast
+  // version for a game type starting with "3" when asked for.
+  static std::string getGameUrlByGameType(const std::string& gameType, bool fastVersion = false);
+  static std::string getGamePathByGameType(const std::string& gameType);
+
+  // ---- loaded-game channel (kel/channel/KelChannelOps.cpp) ------------------------------------
+
+  // true opens the well-known channel, false closes it; queued before init.
+  static void setKelNameListener(bool listen);
+  // The jackpot display of a loaded game: this client has none, so these do nothing.
+  static void setBigjp(const platform::core::Value& show = {}, const platform::core::Value& x = {},
+                       const platform::core::Value& y = {});
+  static void bigjpStart();
+  static void bigjpClean();
+
   // When false, alerts are only announced on the bus ("ALERT"), not drawn in the alert box.
   static inline bool isAlert = true;
   // Whether member pages open (read by the page openers).
@@ -242,6 +298,9 @@ class Kel {
                             DictLabelFormat format, std::uint32_t maxLines);
   static std::string getLanguageTransFromConfig(const char* key, const std::string& code);
   static pugi::xml_node lastEntry(const XmlDoc& doc, const std::string& id);
+  // Steps shared by every page opener: the browser (while isNavigateToURL) and NAVIGATE_TO.
+  static void showPage(const std::string& url, const std::optional<std::string>& windowName);
+  static void resetPagesForTests();
 };
 
 }  // namespace framework
