@@ -12,6 +12,44 @@ using platform::display::DisplayObjectContainer;
 using platform::display::MouseEvent;
 using platform::display::MovieClip;
 
+namespace {
+
+// An ask button drawn by the clip that the panel art placed: the button takes over the clip's
+// frames and children, so the pointer drives its "up", "over" and "down" frames.
+class AskButton final : public framework::ButtonEx {
+ public:
+  explicit AskButton(std::shared_ptr<MovieClip> art) : art_(std::move(art)) {}
+
+ protected:
+  void buildArt() override {
+    adoptArt(*art_);
+    art_.reset();
+  }
+
+ private:
+  std::shared_ptr<MovieClip> art_;
+};
+
+// Puts a drawn button in the place of the art's clip of that name (same depth and position).
+std::shared_ptr<framework::ButtonEx> askButton(MovieClip& art, const char* name) {
+  auto clip = platform::art::child<MovieClip>(art, name);
+  const int depth = art.getChildIndex(clip);
+  auto button = framework::ButtonEx::create<AskButton>(clip);
+  button->setName(name);
+  button->setPosition(clip->x(), clip->y());
+  button->setScaleX(clip->scaleX());
+  button->setScaleY(clip->scaleY());
+  if (depth >= 0) {
+    art.removeChild(clip);
+    art.addChildAt(button, depth);
+  } else {
+    art.addChild(button);
+  }
+  return button;
+}
+
+}  // namespace
+
 std::shared_ptr<BacVIPAPP_RoadMap> BacVIPAPP_RoadMap::create() {
   auto panel = std::make_shared<BacVIPAPP_RoadMap>();
   panel->build();
@@ -27,8 +65,8 @@ void BacVIPAPP_RoadMap::build() {
   art_ = platform::art::ArtLibrary::shared().create("RoutePanel");
   addChild(art_);
   roadMap_ = platform::art::child<DisplayObjectContainer>(*art_, "roadMap");
-  bankerAsk_ = platform::art::child<MovieClip>(*art_, "B_raskbtn");
-  playerAsk_ = platform::art::child<MovieClip>(*art_, "P_raskbtn");
+  bankerAsk_ = askButton(*art_, "B_raskbtn");
+  playerAsk_ = askButton(*art_, "P_raskbtn");
   // The tap area is felt, not seen: the roads show through it.
   roadMap_->setAlpha(0);
 
@@ -38,6 +76,7 @@ void BacVIPAPP_RoadMap::build() {
   bigRoad_ = RoadmapNew2A::createFor(roads_.bigRoad(), TableRoads::bigRoadCells());
   threeInOne_ = std::make_shared<RoadView>();
   threeInOne_->setName("threeInOne");
+  threeInOne_->addChild(platform::art::ArtLibrary::shared().create("ThreeInOneLines"));
   roadmap2B_ = Roadmap2B::createFor(roads_.roadmap2B(), TableRoads::roadmap2BCells());
   roadmap2C_ = Roadmap2C::createFor(roads_.roadmap2C(), TableRoads::roadmap2CCells());
   roadmap2D_ = Roadmap2D::createFor(roads_.roadmap2D(), TableRoads::roadmap2DCells());

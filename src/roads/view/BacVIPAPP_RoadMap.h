@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "framework/utils/AppRun.h"
+#include "framework/utils/ButtonEx.h"
 #include "platform/display/MovieClip.h"
 #include "roads/model/RoadmapEvent.h"
 #include "roads/model/TableRoads.h"
@@ -80,8 +81,8 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   std::shared_ptr<platform::display::DisplayObject> mapAry(int index) const;
   const std::shared_ptr<platform::display::MovieClip>& art() const { return art_; }
   const std::shared_ptr<platform::display::DisplayObjectContainer>& roadMap() const { return roadMap_; }
-  const std::shared_ptr<platform::display::MovieClip>& bankerAskButton() const { return bankerAsk_; }
-  const std::shared_ptr<platform::display::MovieClip>& playerAskButton() const { return playerAsk_; }
+  const std::shared_ptr<framework::ButtonEx>& bankerAskButton() const { return bankerAsk_; }
+  const std::shared_ptr<framework::ButtonEx>& playerAskButton() const { return playerAsk_; }
   const std::shared_ptr<RoadmapNew2A>& bigRoad() const { return bigRoad_; }
   const std::shared_ptr<RoadmapB>& beadRoad() const { return beadRoad_; }
   const std::shared_ptr<RoadmapD>& bigSmallRoad() const { return bigSmallRoad_; }
@@ -104,8 +105,8 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   bool fly_ = false;
   std::shared_ptr<platform::display::MovieClip> art_;
   std::shared_ptr<platform::display::DisplayObjectContainer> roadMap_;
-  std::shared_ptr<platform::display::MovieClip> bankerAsk_;
-  std::shared_ptr<platform::display::MovieClip> playerAsk_;
+  std::shared_ptr<framework::ButtonEx> bankerAsk_;
+  std::shared_ptr<framework::ButtonEx> playerAsk_;
   std::shared_ptr<RoadmapB> beadRoad_;
   std::shared_ptr<RoadmapD> bigSmallRoad_;
   std::shared_ptr<RoadmapNew2A> bigRoad_;

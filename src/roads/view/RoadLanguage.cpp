@@ -1,5 +1,7 @@
 #include "roads/view/RoadLanguage.h"
 
+#include "framework/kel/Kel.h"
+
 namespace roads {
 namespace {
 
@@ -12,8 +14,7 @@ std::function<std::string()>& source() {
 
 std::string currentLanguage() {
   if (const auto& fn = source()) return fn();
-  // The facade's language before any is set.
-  return "tw";
+  return framework::Kel::getLanguage();
 }
 
 void setLanguageSource(std::function<std::string()> fn) { source() = std::move(fn); }

@@ -87,7 +87,7 @@ TEST_F(RoadMapPanelTest, StartsEmptyOnTheBigRoad) {
   const auto& art = *fresh->art();
   EXPECT_GT(art.getChildIndex(fresh->beadRoad()), art.getChildIndex(fresh->roadMap()));
   EXPECT_EQ(art.getChildIndex(fresh->indicator()), art.numChildren() - 1);
-  EXPECT_EQ(fresh->threeInOne()->numChildren(), 3);
+  EXPECT_EQ(fresh->threeInOne()->numChildren(), 1 + 3);
 }
 
 TEST_F(RoadMapPanelTest, SetDataRedrawsEveryRoadIgnoresNoRoadAndClearsOnEmpty) {

@@ -7,6 +7,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/LogCapture.h"
 
+#include "framework/kel/Kel.h"
 #include "roads/model/TableRoads.h"
 #include "roads/view/DrawGrid.h"
 #include "roads/view/PlayerBankerPanel.h"
