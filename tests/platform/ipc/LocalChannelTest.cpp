@@ -1,9 +1,12 @@
 #include "platform/ipc/LocalChannel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/fsuid.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "platform/ipc/ChannelMessage.h"
 #include "tests/platform/ipc/ChannelTestDir.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LogCapture.h"
 
 using platform::core::Event;
 using platform::core::Value;
@@ -73,6 +77,22 @@ bool peerClosed(int fd) {
   ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
+
+// Starts `body` in a child process that runs as another user but keeps the superuser's file
+// access, so that it reaches the private folder and only its credentials differ. The child
+// uses system calls only; its exit code is the body's.
+constexpr uid_t kOtherUser = 65534;
+pid_t forkAsOtherUser(const std::function<int()>& body) {
+  pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::setresuid(kOtherUser, kOtherUser, 0) != 0) ::_exit(90);
+  ::setfsuid(0);
+  if (::setfsuid(static_cast<uid_t>(-1)) != 0) ::_exit(91);
+  ::alarm(10);  // never outlive a failed test
+  ::_exit(body());
+}
+
+bool reaped(pid_t pid, int& status) { return ::waitpid(pid, &status, WNOHANG) == pid; }
 
 class LocalChannelTest : public ::testing::Test {
  protected:
@@ -268,6 +288,68 @@ TEST_F(LocalChannelTest, AClientMayDestroyItsOwnChannelWhileMessagesWait) {
   EXPECT_EQ(delivered, 1) << "nothing reaches a channel that is gone";
   struct stat st {};
   EXPECT_NE(lstat(env.socketOf("game").c_str(), &st), 0);
+}
+
+TEST_F(LocalChannelTest, APeerOfAnotherUserIsRefusedOnBothSides) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs to start a process of another user";
+  Endpoint game;
+  ASSERT_TRUE(game.channel.connect("game"));
+  auto frame = platform::ipc::encodeFrame({"msg", {Value("from another user")}});
+  ASSERT_TRUE(frame);
+  const std::string gamePath = env.socketOf("game");
+
+  // Another user sends: the listener hangs up without reading.
+  testsupport::LogCapture log;
+  pid_t sender = forkAsOtherUser([&] {
+    int fd = rawConnect(gamePath);
+    if (fd < 0) return 2;
+    if (::send(fd, frame->data(), frame->size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame->size())) return 3;
+    char c;
+    return ::recv(fd, &c, 1, 0) <= 0 ? 0 : 4;  // blocks until the other side closes
+  });
+  ASSERT_GT(sender, 0);
+  int status = 0;
+  ASSERT_TRUE(pumpUntil([&] { return reaped(sender, status); }));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not act as another user";
+  EXPECT_TRUE(game.calls.empty());
+  EXPECT_TRUE(log.contains("refused a connection from another user")) << log.all();
+
+  // Another user listens: nothing is sent to it.
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const std::string otherPath = env.socketOf("other");
+  pid_t listener = forkAsOtherUser([&] {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, otherPath.c_str(), sizeof addr.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) return 2;
+    if (::write(ready[1], "r", 1) != 1) return 3;
+    char c;
+    ssize_t got = ::read(release[0], &c, 1);
+    ::unlink(otherPath.c_str());
+    return got == 1 ? 0 : 4;
+  });
+  ASSERT_GT(listener, 0);
+  ::close(ready[1]);
+  ::close(release[0]);
+  ASSERT_EQ(::fcntl(ready[0], F_SETFL, O_NONBLOCK), 0);
+  ASSERT_TRUE(pumpUntil([&] {
+    char c;
+    return ::read(ready[0], &c, 1) == 1;
+  }));
+  Endpoint client;
+  ASSERT_TRUE(client.channel.send("other", "msg", {Value("secret")}));
+  ASSERT_TRUE(pumpUntil([&] { return !client.reports.empty(); }));
+  EXPECT_EQ(client.reports[0].level, "error");
+  EXPECT_NE(client.reports[0].text.find("another user"), std::string::npos) << client.reports[0].text;
+  ASSERT_EQ(::write(release[1], "x", 1), 1);
+  ASSERT_TRUE(pumpUntil([&] { return reaped(listener, status); }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(ready[0]);
+  ::close(release[1]);
 }
 
 }  // namespace
