@@ -32,8 +32,15 @@ PangoLayout* makeLayout(const std::string& text, const display::ResolvedTextForm
   pango_font_description_set_style(desc, format.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
-  // Plain text: set_text never interprets markup.
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  // Plain text: set_text never interprets markup. Server texts may carry broken UTF-8, which
+  // pango must never see: each bad sequence shows as U+FFFD instead.
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+  }
   if (wrapWidth > 0) {
     pango_layout_set_width(layout, static_cast<int>(std::lround(wrapWidth * PANGO_SCALE)));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);

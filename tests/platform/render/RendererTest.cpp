@@ -238,6 +238,10 @@ TEST(Renderer, TextIsPlainAndMeasuredTheSameAsDrawn) {
   w->setText("百家乐 baccarat 庄闲和");
   EXPECT_GE(w->numLines(), 3);
   EXPECT_LE(w->textWidth(), 56.01);
+  // Broken UTF-8 from a server measures and draws as replacement characters, never as nothing.
+  auto broken = pango.measure(std::string("a\xff\xfe") + "b", t->format(), 0);
+  auto replaced = pango.measure("a\xEF\xBF\xBD\xEF\xBF\xBD" "b", t->format(), 0);
+  EXPECT_DOUBLE_EQ(broken.width, replaced.width);
   platform::display::TextMeasurer::setCurrent(nullptr);
 }
 
