@@ -24,7 +24,7 @@ class Value {
  public:
   enum class Type { Undefined, Null, Boolean, Integer, Number, Text, Array, Object, Date, Bytes, Xml };
 
-  Value() = default;  // undefined
+  Value() noexcept {}  // undefined (user-provided, so const Values may be default-built)
   Value(std::nullptr_t);
   Value(bool b);
   Value(int i);
