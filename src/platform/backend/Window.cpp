@@ -5,13 +5,12 @@
 #include <map>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/RunTrack.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 
 namespace platform::backend {
-
-int writeSnapshot(display::Stage& stage, const std::string& path);
 
 namespace {
 std::uint32_t keyCodeOf(SDL_Keycode k) {
@@ -112,9 +111,9 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
   };
   display::StageDisplayState shownState = display::StageDisplayState::Normal;
   bool handShown = false;
-  const std::uint64_t startFrames = runtime.frameCount();
+  RunTrack track(runtime, options, 0);
 
-  while (!runtime.quitRequested()) {
+  while (!track.done()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -180,7 +179,8 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
         SDL_SetCursor(hand ? w.hand : w.arrow);
         handShown = hand;
       }
-      if (options.frames > 0 && runtime.frameCount() - startFrames >= static_cast<std::uint64_t>(options.frames)) break;
+      track.afterFrame(stage);
+      if (track.done()) break;
     }
     // Sleep until the next frame or timer, waking early for input.
     std::int64_t wait = runtime.nextFrameAt() - runtime.now();
@@ -190,7 +190,9 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
     if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
   SDL_StopTextInput();
-  return options.snapshot.empty() ? 0 : writeSnapshot(stage, options.snapshot);
+  int status = track.finish();
+  if (!options.snapshot.empty() && writeSnapshot(stage, options.snapshot) != 0) status = 1;
+  return status;
 }
 
 }  // namespace platform::backend

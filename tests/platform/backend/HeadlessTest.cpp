@@ -1,7 +1,11 @@
-// The headless loop: fixed frames on the manual clock and a snapshot of the last frame.
+// The headless loop: fixed frames on the manual clock, real-time frames on a real clock, and the
+// snapshots of the last frame and of frames along the way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/display/Display.h"
@@ -37,6 +41,59 @@ TEST(Headless, RunsFixedFramesAndWritesTheSnapshot) {
   EXPECT_EQ(backend::run(loop.runtime, *stage, o), 1);
 }
 
+namespace {
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+TEST(Headless, WritesEachTimedSnapshotOnItsFrameAndFailsForOneNeverReached) {
+  testsupport::ManualLoop loop;
+  auto stage = display::Stage::create(loop.runtime);
+  auto box = display::Shape::create();
+  box->graphics().beginFill(0xFF0000);
+  box->graphics().drawRect(0, 0, 100, 100);
+  stage->addChild(box);
+  loop.runtime.setTimeout(150, [&] { box->setX(300); });
+  testsupport::TempDir dir;
+  backend::RunOptions o;
+  o.headless = true;
+  o.durationMs = 500;
+  // Given out of order; written by time.
+  o.snapshotsAt = {{200, dir.file("after.png")}, {100, dir.file("before.png")}, {100, dir.file("before-too.png")}};
+  EXPECT_EQ(backend::run(loop.runtime, *stage, o), 0);
+  EXPECT_GE(loop.now(), 500);
+  EXPECT_LT(loop.now(), 534);  // the duration ends the run on the first frame past it
+  const std::string before = fileBytes(dir.file("before.png"));
+  EXPECT_GT(before.size(), 100u);
+  EXPECT_EQ(before, fileBytes(dir.file("before-too.png")));
+  EXPECT_NE(before, fileBytes(dir.file("after.png"))) << "the box moved between the two frames";
+
+  // A snapshot due after the run's end is an error; the ones reached are still written.
+  o.durationMs = 0;
+  o.frames = 3;
+  o.snapshotsAt = {{loop.now(), dir.file("now.png")}, {loop.now() + 10000, dir.file("never.png")}};
+  testsupport::LogCapture logs;
+  EXPECT_EQ(backend::run(loop.runtime, *stage, o), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("now.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
+}
+
+TEST(Headless, OnARealClockFramesArePacedNotRunBackToBack) {
+  platform::core::Runtime runtime(std::make_shared<platform::core::RealClock>(), 60);
+  auto stage = display::Stage::create(runtime);
+  std::vector<std::int64_t> at;
+  stage->addEventListener(display::Event::ENTER_FRAME, [&](core::Event&) { at.push_back(runtime.now()); });
+  backend::RunOptions o;
+  o.headless = true;
+  o.realtime = true;
+  o.frames = 4;
+  EXPECT_EQ(backend::run(runtime, *stage, o), 0);
+  ASSERT_EQ(at.size(), 4u);
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_GT(at[i], at[i - 1]) << "frame " << i;
+}
+
 TEST(Headless, OptionsFromSettings) {
   auto& s = core::Settings::instance();
   s.clearAll();
@@ -47,8 +104,27 @@ TEST(Headless, OptionsFromSettings) {
   EXPECT_EQ(o.frames, 5);
   EXPECT_EQ(o.snapshot, "out.png");
   EXPECT_EQ(o.windowScale, 0.5);
+  EXPECT_FALSE(o.realtime);
+  EXPECT_EQ(o.durationMs, 0);
+  EXPECT_TRUE(o.snapshotsAt.empty());
   s.set("window-scale", "nonsense");
   testsupport::LogCapture logs;
   EXPECT_EQ(backend::RunOptions::fromSettings(s).windowScale, 1);
+  s.clearAll();
+
+  const char* more[] = {"vipbac",        "--headless",      "--realtime",    "--seconds",     "2.5",
+                        "--snapshot-at", "700=b.png",       "--snapshot-at", "0=a.png",       "--snapshot-at",
+                        "x=c.png",       "--snapshot-at=5=", "--snapshot-at", "=d.png"};
+  s.parseArgs(14, more);
+  o = backend::RunOptions::fromSettings(s);
+  EXPECT_TRUE(o.realtime);
+  EXPECT_EQ(o.durationMs, 2500);
+  ASSERT_EQ(o.snapshotsAt.size(), 2u);  // the three that do not read are left out
+  EXPECT_EQ(o.snapshotsAt[0].atMs, 700);
+  EXPECT_EQ(o.snapshotsAt[0].path, "b.png");
+  EXPECT_EQ(o.snapshotsAt[1].atMs, 0);
+  EXPECT_EQ(o.snapshotsAt[1].path, "a.png");
+  s.set("seconds", "soon");
+  EXPECT_EQ(backend::RunOptions::fromSettings(s).durationMs, 0);
   s.clearAll();
 }
