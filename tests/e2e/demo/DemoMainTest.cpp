@@ -99,6 +99,7 @@ TEST_F(DemoE2E, LoadsFromTheDefaultLoginDomainWithThePromptShownThenRaisesTheNot
   EXPECT_EQ(main->scaleX(), 1);  // the 1136 x 640 stage is the design, one to one
   ASSERT_TRUE(main->panels());
   EXPECT_TRUE(main->panels()->loadingPrompt->visible());
+  EXPECT_GT(main->panels()->loadingPrompt->y(), 480) << "in the launch picture's loading line, clear of its subtitle";
   EXPECT_EQ(stage->getChildIndex(main->panels().get()), stage->numChildren() - 1);
   EXPECT_FALSE(main->sampleScreen());
 
@@ -111,6 +112,7 @@ TEST_F(DemoE2E, LoadsFromTheDefaultLoginDomainWithThePromptShownThenRaisesTheNot
   EXPECT_EQ(Kel::panels(), main->panels());
   EXPECT_FALSE(main->launch());
   EXPECT_FALSE(main->panels()->loadingPrompt->visible());
+  EXPECT_EQ(main->panels()->loadingPrompt->y(), (640 - 28) / 2) << "back in the centre for later use";
   ASSERT_TRUE(main->sampleScreen());
   EXPECT_EQ(main->sampleScreen()->root()->parent(), main.get());
   EXPECT_EQ(Kel::getLanguage(), "cn");
