@@ -271,5 +271,13 @@ TEST(HouseStart, RefusesOtherThanLoopbackAndAMissingDataFolder) {
   EXPECT_FALSE(House(loop.runtime, o).start().ok());
 }
 
+TEST_F(HouseWeb, ASecondSimulatorCannotShareTheWebPort) {
+  // A stale simulator on the port must make the new one fail loudly, not serve beside it.
+  HouseOptions o;
+  o.httpPort = house->httpPort();
+  o.rtmpPort = 0;
+  EXPECT_FALSE(House(loop.runtime, o).start().ok());
+}
+
 }  // namespace
 }  // namespace house

@@ -200,6 +200,12 @@ void WebSite::routes() {
 Result<int> WebSite::start(const std::string& host, int port) {
   if (thread_.joinable()) return makeError("state", "already serving");
   routes();
+  // Address reuse only: the library's default also shares the port with any other process
+  // (SO_REUSEPORT), so a second simulator, or a stale one, would start without a word.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+  });
   int bound = port;
   if (port == 0) {
     bound = server_->bind_to_any_port(host);
