@@ -10,9 +10,9 @@
 
 namespace roads::testing {
 
-// "B B T P" or "8B P" -> "105,105,305,205": B banker, P player, T tie, each optionally led by a
-// repeat count; blanks separate.
-inline std::string cellsFromResults(std::string_view results) {
+// Expands "B B T P" or "8B P" into `banker`, `player` and `tie` items joined by commas: B banker,
+// P player, T tie, each optionally led by a repeat count; blanks separate.
+inline std::string expandResults(std::string_view results, const char* banker, const char* player, const char* tie) {
   std::string out;
   std::size_t i = 0;
   while (i < results.size()) {
@@ -23,15 +23,18 @@ inline std::string cellsFromResults(std::string_view results) {
     int count = 0;
     while (i < results.size() && results[i] >= '0' && results[i] <= '9') count = count * 10 + (results[i++] - '0');
     if (count == 0) count = 1;
-    const char* code = results[i] == 'B' ? "105" : results[i] == 'P' ? "205" : "305";
+    const char* item = results[i] == 'B' ? banker : results[i] == 'P' ? player : tie;
     ++i;
     for (int k = 0; k < count; ++k) {
       if (!out.empty()) out += ',';
-      out += code;
+      out += item;
     }
   }
   return out;
 }
+
+// "B B T P" or "8B P" -> "105,105,305,205".
+inline std::string cellsFromResults(std::string_view results) { return expandResults(results, "105", "205", "305"); }
 
 // The streaks of a placement as "col:down+tail" each (a streak that goes `down` cells down its
 // first column from row 1, then `tail` cells right along its lowest row). A placement that

@@ -14,31 +14,13 @@
 #include "roads/view/RoadmapB.h"
 #include "roads/view/RoadmapD.h"
 #include "roads/view/RoadmapNew2A.h"
+#include "tests/roads/model/RoadText.h"
 
 namespace roads::testing {
 
 // "B B T P" or "8B P": B banker (code 1, digit 5), P player (code 5, digit 3), T tie (code 9,
 // digit 7), each optionally led by a repeat count; blanks separate.
-inline std::string roadOf(std::string_view results) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < results.size()) {
-    if (results[i] == ' ') {
-      ++i;
-      continue;
-    }
-    int count = 0;
-    while (i < results.size() && results[i] >= '0' && results[i] <= '9') count = count * 10 + (results[i++] - '0');
-    if (count == 0) count = 1;
-    const char* item = results[i] == 'B' ? "1-5" : results[i] == 'P' ? "5-3" : "9-7";
-    ++i;
-    for (int k = 0; k < count; ++k) {
-      if (!out.empty()) out += ',';
-      out += item;
-    }
-  }
-  return out;
-}
+inline std::string roadOf(std::string_view results) { return expandResults(results, "1-5", "5-3", "9-7"); }
 
 // The same results as a cell-code string.
 inline std::string cellsOf(std::string_view results) { return BacTransferRoadmap(roadOf(results)).GetNewRoad(); }
