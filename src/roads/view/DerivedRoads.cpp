@@ -7,19 +7,13 @@ namespace roads {
 using platform::display::DisplayObject;
 
 DerivedRoadMap::DerivedRoadMap(int offset, CellSettings cells, std::optional<GridSettings> grid)
-    : road_(std::in_place, offset, cells.gridRow, cells.gridCol), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(std::in_place, offset, settings_.gridRow, settings_.gridCol) {}
 
 DerivedRoadMap::DerivedRoadMap(const DerivedRoad& model, CellSettings cells, std::optional<GridSettings> grid)
-    : road_(model), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(model) {}
 
 void DerivedRoadMap::build() {
-  if (!cells_.empty() || gridLines_) return;
-  if (gridSettings_) {
-    gridLines_ = std::make_shared<DrawGrid>();
-    gridLines_->Startdraw(gridSettings_);
-    addChild(gridLines_);
-  }
-  cells_ = makeCells(*this, settings_);
+  if (!buildGrid()) return;
   parts_.reserve(cells_.size());
   for (const auto& cell : cells_)
     parts_.push_back({platform::art::child<DisplayObject>(*cell, "banker"), platform::art::child<DisplayObject>(*cell, "player")});

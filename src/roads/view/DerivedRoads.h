@@ -16,7 +16,7 @@
 
 namespace roads {
 
-class DerivedRoadMap : public RoadView {
+class DerivedRoadMap : public GridRoadView {
  public:
   DerivedRoadMap(int offset, CellSettings cells, std::optional<GridSettings> grid);
   DerivedRoadMap(const DerivedRoad& road, CellSettings cells, std::optional<GridSettings> grid);
@@ -33,9 +33,6 @@ class DerivedRoadMap : public RoadView {
 
   const DerivedRoad& road() const { return road_.get(); }
   int offset() const { return road_.get().offset(); }
-  const CellSettings& cellSettings() const { return settings_; }
-  const std::vector<std::shared_ptr<platform::display::MovieClip>>& cells() const { return cells_; }
-  const std::shared_ptr<DrawGrid>& grid() const { return gridLines_; }
 
  private:
   struct CellParts {
@@ -43,10 +40,6 @@ class DerivedRoadMap : public RoadView {
   };
 
   RoadModel<DerivedRoad> road_;
-  CellSettings settings_;
-  std::optional<GridSettings> gridSettings_;
-  std::shared_ptr<DrawGrid> gridLines_;
-  std::vector<std::shared_ptr<platform::display::MovieClip>> cells_;
   std::vector<CellParts> parts_;
 };
 
@@ -56,16 +49,12 @@ class DerivedRoadOf : public DerivedRoadMap {
  public:
   static constexpr int OFFSET = K;
   static std::shared_ptr<Self> create(CellSettings cells, std::optional<GridSettings> grid = std::nullopt) {
-    auto road = std::make_shared<Self>(std::move(cells), std::move(grid));
-    road->build();
-    return road;
+    return makeBuilt<Self>(std::move(cells), std::move(grid));
   }
   // The display of a derived road that `road`'s owner drives; `road` must outlive the display.
   static std::shared_ptr<Self> createFor(const DerivedRoad& road, CellSettings cells,
                                          std::optional<GridSettings> grid = std::nullopt) {
-    auto view = std::make_shared<Self>(road, std::move(cells), std::move(grid));
-    view->build();
-    return view;
+    return makeBuilt<Self>(road, std::move(cells), std::move(grid));
   }
   DerivedRoadOf(CellSettings cells, std::optional<GridSettings> grid) : DerivedRoadMap(K, std::move(cells), std::move(grid)) {}
   DerivedRoadOf(const DerivedRoad& road, CellSettings cells, std::optional<GridSettings> grid)

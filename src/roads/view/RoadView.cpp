@@ -36,4 +36,15 @@ std::vector<std::shared_ptr<MovieClip>> makeCells(platform::display::DisplayObje
   return cells;
 }
 
+bool GridRoadView::buildGrid(bool withLines) {
+  if (!cells_.empty() || gridLines_) return false;
+  if (gridSettings_ && withLines) {
+    gridLines_ = std::make_shared<DrawGrid>();
+    gridLines_->Startdraw(gridSettings_);
+    addChild(gridLines_);
+  }
+  cells_ = makeCells(*this, settings_);
+  return true;
+}
+
 }  // namespace roads

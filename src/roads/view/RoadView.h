@@ -4,6 +4,7 @@
 // part of a larger model that its owner drives (the table's roads, the lobby road).
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
 #include "roads/model/Grid.h"
+#include "roads/view/DrawGrid.h"
 
 namespace roads {
 
@@ -33,6 +35,36 @@ class RoadView : public platform::display::Sprite {
 // to `into` in that order (cell index c x gridRow + r).
 std::vector<std::shared_ptr<platform::display::MovieClip>> makeCells(platform::display::DisplayObjectContainer& into,
                                                                       const CellSettings& settings);
+
+// A road display laid out as a grid of cells, with grid lines under them when given.
+class GridRoadView : public RoadView {
+ public:
+  const CellSettings& cellSettings() const { return settings_; }
+  const std::vector<std::shared_ptr<platform::display::MovieClip>>& cells() const { return cells_; }
+  // The grid lines, when drawn.
+  const std::shared_ptr<DrawGrid>& grid() const { return gridLines_; }
+
+ protected:
+  GridRoadView(CellSettings cells, std::optional<GridSettings> grid)
+      : settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+
+  // The common start of a build: the grid lines when given and `withLines` (under the cells),
+  // then the cells. False, doing nothing, when the road is already built.
+  bool buildGrid(bool withLines = true);
+
+  CellSettings settings_;
+  std::optional<GridSettings> gridSettings_;
+  std::shared_ptr<DrawGrid> gridLines_;
+  std::vector<std::shared_ptr<platform::display::MovieClip>> cells_;
+};
+
+// Makes a road display and runs its second construction phase.
+template <class View, class... Args>
+std::shared_ptr<View> makeBuilt(Args&&... args) {
+  auto view = std::make_shared<View>(std::forward<Args>(args)...);
+  view->build();
+  return view;
+}
 
 // The logic of a road: owned by the display, or shared with the model that owns it. A shared
 // road changes only through its owner; asking a shared road's display to change it is a

@@ -9,31 +9,21 @@ using platform::display::DisplayObjectContainer;
 using platform::display::TextField;
 
 std::shared_ptr<RoadmapB> RoadmapB::create(CellSettings cells, std::optional<GridSettings> grid) {
-  auto road = std::make_shared<RoadmapB>(std::move(cells), std::move(grid));
-  road->build();
-  return road;
+  return makeBuilt<RoadmapB>(std::move(cells), std::move(grid));
 }
 
 std::shared_ptr<RoadmapB> RoadmapB::createFor(const BeadRoad& model, CellSettings cells, std::optional<GridSettings> grid) {
-  auto road = std::make_shared<RoadmapB>(model, std::move(cells), std::move(grid));
-  road->build();
-  return road;
+  return makeBuilt<RoadmapB>(model, std::move(cells), std::move(grid));
 }
 
 RoadmapB::RoadmapB(CellSettings cells, std::optional<GridSettings> grid)
-    : road_(std::in_place, cells.gridRow, cells.gridCol), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(std::in_place, settings_.gridRow, settings_.gridCol) {}
 
 RoadmapB::RoadmapB(const BeadRoad& model, CellSettings cells, std::optional<GridSettings> grid)
-    : road_(model), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(model) {}
 
 void RoadmapB::build() {
-  if (!cells_.empty() || gridLines_) return;
-  if (gridSettings_) {
-    gridLines_ = std::make_shared<DrawGrid>();
-    gridLines_->Startdraw(gridSettings_);
-    addChild(gridLines_);
-  }
-  cells_ = makeCells(*this, settings_);
+  if (!buildGrid()) return;
   parts_.reserve(cells_.size());
   static constexpr const char* kMarks[3] = {"banker", "player", "tie"};
   for (const auto& cell : cells_) {

@@ -17,7 +17,7 @@
 
 namespace roads {
 
-class RoadmapB : public RoadView {
+class RoadmapB : public GridRoadView {
  public:
   static std::shared_ptr<RoadmapB> create(CellSettings cells, std::optional<GridSettings> grid = std::nullopt);
   // The display of a bead road that `road`'s owner drives; `road` must outlive the display.
@@ -39,9 +39,6 @@ class RoadmapB : public RoadView {
   void drawRoad();
 
   const BeadRoad& road() const { return road_.get(); }
-  const CellSettings& cellSettings() const { return settings_; }
-  const std::vector<std::shared_ptr<platform::display::MovieClip>>& cells() const { return cells_; }
-  const std::shared_ptr<DrawGrid>& grid() const { return gridLines_; }
 
  private:
   struct CellParts {
@@ -51,10 +48,6 @@ class RoadmapB : public RoadView {
   };
 
   RoadModel<BeadRoad> road_;
-  CellSettings settings_;
-  std::optional<GridSettings> gridSettings_;
-  std::shared_ptr<DrawGrid> gridLines_;
-  std::vector<std::shared_ptr<platform::display::MovieClip>> cells_;
   std::vector<CellParts> parts_;
 };
 

@@ -5,32 +5,22 @@
 namespace roads {
 
 std::shared_ptr<RoadmapD> RoadmapD::create(CellSettings cells, std::optional<GridSettings> grid) {
-  auto road = std::make_shared<RoadmapD>(std::move(cells), std::move(grid));
-  road->build();
-  return road;
+  return makeBuilt<RoadmapD>(std::move(cells), std::move(grid));
 }
 
 std::shared_ptr<RoadmapD> RoadmapD::createFor(const BigSmallRoad& model, CellSettings cells,
                                               std::optional<GridSettings> grid) {
-  auto road = std::make_shared<RoadmapD>(model, std::move(cells), std::move(grid));
-  road->build();
-  return road;
+  return makeBuilt<RoadmapD>(model, std::move(cells), std::move(grid));
 }
 
 RoadmapD::RoadmapD(CellSettings cells, std::optional<GridSettings> grid)
-    : road_(std::in_place, cells.gridRow, cells.gridCol), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(std::in_place, settings_.gridRow, settings_.gridCol) {}
 
 RoadmapD::RoadmapD(const BigSmallRoad& model, CellSettings cells, std::optional<GridSettings> grid)
-    : road_(model), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(model) {}
 
 void RoadmapD::build() {
-  if (!cells_.empty() || gridLines_) return;
-  if (gridSettings_) {
-    gridLines_ = std::make_shared<DrawGrid>();
-    gridLines_->Startdraw(gridSettings_);
-    addChild(gridLines_);
-  }
-  cells_ = makeCells(*this, settings_);
+  if (!buildGrid()) return;
   drawRoad();
 }
 

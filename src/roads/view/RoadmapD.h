@@ -17,7 +17,7 @@
 
 namespace roads {
 
-class RoadmapD : public RoadView {
+class RoadmapD : public GridRoadView {
  public:
   static std::shared_ptr<RoadmapD> create(CellSettings cells, std::optional<GridSettings> grid = std::nullopt);
   // The display of a big/small road that `road`'s owner drives; `road` must outlive the display.
@@ -39,16 +39,9 @@ class RoadmapD : public RoadView {
   void drawRoad();
 
   const BigSmallRoad& road() const { return road_.get(); }
-  const CellSettings& cellSettings() const { return settings_; }
-  const std::vector<std::shared_ptr<platform::display::MovieClip>>& cells() const { return cells_; }
-  const std::shared_ptr<DrawGrid>& grid() const { return gridLines_; }
 
  private:
   RoadModel<BigSmallRoad> road_;
-  CellSettings settings_;
-  std::optional<GridSettings> gridSettings_;
-  std::shared_ptr<DrawGrid> gridLines_;
-  std::vector<std::shared_ptr<platform::display::MovieClip>> cells_;
 };
 
 }  // namespace roads

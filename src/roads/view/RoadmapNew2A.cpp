@@ -12,38 +12,28 @@ using platform::display::MovieClip;
 using platform::display::TextField;
 
 std::shared_ptr<RoadmapNew2A> RoadmapNew2A::create(CellSettings cells, std::optional<GridSettings> grid, bool blink) {
-  auto road = std::make_shared<RoadmapNew2A>(std::move(cells), std::move(grid), blink);
-  road->build();
-  return road;
+  return makeBuilt<RoadmapNew2A>(std::move(cells), std::move(grid), blink);
 }
 
 std::shared_ptr<RoadmapNew2A> RoadmapNew2A::createFor(const BigRoad& model, CellSettings cells,
                                                       std::optional<GridSettings> grid) {
-  auto road = std::make_shared<RoadmapNew2A>(model, std::move(cells), std::move(grid));
-  road->build();
-  return road;
+  return makeBuilt<RoadmapNew2A>(model, std::move(cells), std::move(grid));
 }
 
 RoadmapNew2A::RoadmapNew2A(CellSettings cells, std::optional<GridSettings> grid, bool blink)
-    : road_(std::in_place, cells.gridRow, cells.gridCol, blink), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(std::in_place, settings_.gridRow, settings_.gridCol, blink) {}
 
 RoadmapNew2A::RoadmapNew2A(const BigRoad& model, CellSettings cells, std::optional<GridSettings> grid)
-    : road_(model), settings_(std::move(cells)), gridSettings_(std::move(grid)) {}
+    : GridRoadView(std::move(cells), std::move(grid)), road_(model) {}
 
 RoadmapNew2A::~RoadmapNew2A() {
   if (frameCheck_) framework::AppRun::removeFunction(frameCheck_);
 }
 
 void RoadmapNew2A::build() {
-  if (!cells_.empty() || gridLines_) return;
   const BigRoad& road = road_.get();
   // The lobby's road (no blink) draws no grid lines, whatever it is given.
-  if (gridSettings_ && road.blink()) {
-    gridLines_ = std::make_shared<DrawGrid>();
-    gridLines_->Startdraw(gridSettings_);
-    addChild(gridLines_);
-  }
-  cells_ = makeCells(*this, settings_);
+  if (!buildGrid(road.blink())) return;
   parts_.reserve(cells_.size());
   for (const auto& cell : cells_) parts_.push_back({markOf(*cell, "banker"), markOf(*cell, "player")});
   for (CellParts& p : parts_) {

@@ -28,7 +28,7 @@
 
 namespace roads {
 
-class RoadmapNew2A : public RoadView {
+class RoadmapNew2A : public GridRoadView {
  public:
   // A big road of its own. Grid lines are drawn only for a road that blinks.
   static std::shared_ptr<RoadmapNew2A> create(CellSettings cells, std::optional<GridSettings> grid = std::nullopt,
@@ -58,10 +58,6 @@ class RoadmapNew2A : public RoadView {
   void drawRoad();
 
   const BigRoad& road() const { return road_.get(); }
-  const CellSettings& cellSettings() const { return settings_; }
-  const std::vector<std::shared_ptr<platform::display::MovieClip>>& cells() const { return cells_; }
-  // The grid lines, when drawn.
-  const std::shared_ptr<DrawGrid>& grid() const { return gridLines_; }
 
  private:
   struct MarkParts {
@@ -78,10 +74,6 @@ class RoadmapNew2A : public RoadView {
   void onFrame();
 
   RoadModel<BigRoad> road_;
-  CellSettings settings_;
-  std::optional<GridSettings> gridSettings_;
-  std::shared_ptr<DrawGrid> gridLines_;
-  std::vector<std::shared_ptr<platform::display::MovieClip>> cells_;
   std::vector<CellParts> parts_;
   framework::AppRun::Callback frameCheck_;
 };
