@@ -8,32 +8,17 @@
 namespace {
 
 using amftest::concat;
+using amftest::Exact;
 using amftest::hex;
 using amftest::Same;
 using amftest::toHex;
 using platform::core::Value;
 using namespace platform::net::amf;
 
-Bytes encode0(const Value& v) {
-  Amf0Writer w;
-  w.write(v);
-  return w.take();
-}
-
-platform::core::Result<Value> decode0(const Bytes& b) {
-  Amf0Reader r(b.data(), b.size());
-  auto v = r.read();
-  if (v && !r.atEnd()) return platform::core::makeError("test", "bytes left over", r.offset());
-  return v;
-}
+Bytes encode0(const Value& v) { return amftest::encodeWith<Amf0Writer>(v); }
+platform::core::Result<Value> decode0(const Bytes& b) { return amftest::decodeWhole<Amf0Reader>(b); }
 
 Value ecma(std::vector<Value> dense, platform::core::Entries named) { return Value::array(std::move(dense), std::move(named)); }
-
-struct Exact {
-  const char* name;
-  Value value;
-  Bytes bytes;
-};
 
 // Values whose AMF0 form is the same in both directions.
 TEST(Amf0, EncodesAndDecodesEachTypeByteExact) {

@@ -8,36 +8,21 @@
 namespace {
 
 using amftest::concat;
+using amftest::Exact;
 using amftest::hex;
 using amftest::Same;
 using amftest::toHex;
 using platform::core::Value;
 using namespace platform::net::amf;
 
-Bytes encode3(const Value& v) {
-  Amf3Writer w;
-  w.write(v);
-  return w.take();
-}
-
-platform::core::Result<Value> decode3(const Bytes& b) {
-  Amf3Reader r(b.data(), b.size());
-  auto v = r.read();
-  if (v && !r.atEnd()) return platform::core::makeError("test", "bytes left over", r.offset());
-  return v;
-}
+Bytes encode3(const Value& v) { return amftest::encodeWith<Amf3Writer>(v); }
+platform::core::Result<Value> decode3(const Bytes& b) { return amftest::decodeWhole<Amf3Reader>(b); }
 
 Bytes text3(const std::string& s) {  // an inline AMF3 string body (length, bytes)
   Bytes b{static_cast<std::uint8_t>(s.size() * 2 + 1)};
   b.insert(b.end(), s.begin(), s.end());
   return b;
 }
-
-struct Exact {
-  const char* name;
-  Value value;
-  Bytes bytes;
-};
 
 // Values whose AMF3 form is the same in both directions.
 TEST(Amf3, EncodesAndDecodesEachTypeByteExact) {

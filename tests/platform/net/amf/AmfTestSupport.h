@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the AMF tests: bytes written as hex text, and an equality that also tells
-// Integer from Number and compares class names, which Value's own == lets pass.
+// Helpers of the AMF tests: bytes written as hex text, whole-buffer encode and decode with
+// either format, and an equality that also tells Integer from Number and compares class
+// names, which Value's own == lets pass.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/core/Json.h"
+#include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "platform/net/amf/Amf.h"
 
@@ -91,5 +93,29 @@ inline ::testing::AssertionResult Same(const Value& expected, const Value& actua
   return ::testing::AssertionFailure() << where << "\n  expected " << platform::core::toJson(expected)
                                        << "\n  actual   " << platform::core::toJson(actual);
 }
+
+// One value with one writer.
+template <class Writer>
+Bytes encodeWith(const Value& v) {
+  Writer w;
+  w.write(v);
+  return w.take();
+}
+
+// One value that must fill the whole buffer.
+template <class Reader>
+platform::core::Result<Value> decodeWhole(const Bytes& b) {
+  Reader r(b.data(), b.size());
+  auto v = r.read();
+  if (v && !r.atEnd()) return platform::core::makeError("test", "bytes left over", r.offset());
+  return v;
+}
+
+// A value and its wire form.
+struct Exact {
+  const char* name;
+  Value value;
+  Bytes bytes;
+};
 
 }  // namespace amftest
