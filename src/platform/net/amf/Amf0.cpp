@@ -470,15 +470,6 @@ Bytes Amf0Writer::take() {
   return b;
 }
 
-core::Result<std::vector<core::Value>> decodeAllAmf0(const Bytes& b) {
-  std::vector<core::Value> out;
-  Amf0Reader r(b.data(), b.size());
-  while (!r.atEnd()) {
-    auto v = r.read();
-    if (!v) return v.error();
-    out.push_back(std::move(v.value()));
-  }
-  return out;
-}
+core::Result<std::vector<core::Value>> decodeAllAmf0(const Bytes& b) { return detail::decodeAll<Amf0Reader>(b); }
 
 }  // namespace platform::net::amf

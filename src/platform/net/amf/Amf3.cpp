@@ -770,15 +770,6 @@ Bytes Amf3Writer::take() {
   return b;
 }
 
-core::Result<std::vector<core::Value>> decodeAllAmf3(const Bytes& b) {
-  std::vector<core::Value> out;
-  Amf3Reader r(b.data(), b.size());
-  while (!r.atEnd()) {
-    auto v = r.read();
-    if (!v) return v.error();
-    out.push_back(std::move(v.value()));
-  }
-  return out;
-}
+core::Result<std::vector<core::Value>> decodeAllAmf3(const Bytes& b) { return detail::decodeAll<Amf3Reader>(b); }
 
 }  // namespace platform::net::amf

@@ -189,6 +189,19 @@ class StorageIndex {
   std::size_t count_ = 0;
 };
 
+// Every value of a buffer, one after the other, or the first fault.
+template <class Reader>
+core::Result<std::vector<core::Value>> decodeAll(const Bytes& b) {
+  std::vector<core::Value> out;
+  Reader r(b.data(), b.size());
+  while (!r.atEnd()) {
+    auto v = r.read();
+    if (!v) return v.error();
+    out.push_back(std::move(v.value()));
+  }
+  return out;
+}
+
 }  // namespace platform::net::amf::detail
 
 namespace platform::net::amf {
