@@ -148,6 +148,24 @@ cairo_surface_t* transformed(cairo_surface_t* src, const ColorTransform& ct) {
 }
 
 double matrixScale(const Matrix& m) { return std::sqrt(std::abs(m.determinant())); }
+
+// Copies w x h straight-alpha RGBA pixels into an ARGB32 surface of that size, which holds
+// them premultiplied.
+void copyPremultiplied(const std::uint8_t* in, int w, int h, cairo_surface_t* surface) {
+  int stride = cairo_image_surface_get_stride(surface);
+  std::uint8_t* out = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = in + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      std::uint32_t a = p[3];
+      auto pm = [&](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
 }  // namespace
 
 Renderer::Renderer(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
@@ -630,19 +648,7 @@ cairo_surface_t* Renderer::bitmapSurface(const std::shared_ptr<BitmapData>& d) {
   e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   e.version = d->version();
   e.alive = d;
-  int stride = cairo_image_surface_get_stride(e.surface);
-  std::uint8_t* out = cairo_image_surface_get_data(e.surface);
-  const std::uint8_t* in = d->rgba().data();
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = in + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-      std::uint32_t a = p[3];
-      auto pm = [&](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
-    }
-  }
-  cairo_surface_mark_dirty(e.surface);
+  copyPremultiplied(d->rgba().data(), w, h, e.surface);
   return e.surface;
 }
 
@@ -658,19 +664,7 @@ cairo_surface_t* Renderer::videoSurface(VideoSurface& v) {
   e.version = v.frameVersion();
   e.alive = v.self();
   cairo_surface_flush(e.surface);
-  int stride = cairo_image_surface_get_stride(e.surface);
-  std::uint8_t* out = cairo_image_surface_get_data(e.surface);
-  const std::uint8_t* in = v.frame().data();
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = in + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-      std::uint32_t a = p[3];
-      auto pm = [&](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
-    }
-  }
-  cairo_surface_mark_dirty(e.surface);
+  copyPremultiplied(v.frame().data(), w, h, e.surface);
   return e.surface;
 }
 
