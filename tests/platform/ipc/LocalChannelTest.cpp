@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/fsuid.h>
@@ -303,7 +305,9 @@ TEST_F(LocalChannelTest, APeerOfAnotherUserIsRefusedOnBothSides) {
   pid_t sender = forkAsOtherUser([&] {
     int fd = rawConnect(gamePath);
     if (fd < 0) return 2;
-    if (::send(fd, frame->data(), frame->size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame->size())) return 3;
+    // The listener may hang up before the bytes are out: that refusal is as good as a late one.
+    if (::send(fd, frame->data(), frame->size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame->size()))
+      return errno == EPIPE || errno == ECONNRESET ? 0 : 3;
     char c;
     return ::recv(fd, &c, 1, 0) <= 0 ? 0 : 4;  // blocks until the other side closes
   });
