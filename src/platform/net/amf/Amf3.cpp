@@ -227,14 +227,14 @@ bool Amf3Reader::Impl::readDouble(double& out) {
   return true;
 }
 
-inline bool Amf3Reader::Impl::countValues(std::size_t n, std::size_t at) {
+[[gnu::always_inline]] inline bool Amf3Reader::Impl::countValues(std::size_t n, std::size_t at) {
   if (n > limits.maxItems - std::min(budget->values, limits.maxItems))
     return fail("too many values", at);
   budget->values += n;
   return true;
 }
 
-inline bool Amf3Reader::Impl::countKey(std::size_t n, std::size_t at) {
+[[gnu::always_inline]] inline bool Amf3Reader::Impl::countKey(std::size_t n, std::size_t at) {
   if (n > limits.maxStringBytes - std::min(budget->keyBytes, limits.maxStringBytes))
     return fail("too many key bytes", at);
   budget->keyBytes += n;
@@ -247,7 +247,7 @@ bool Amf3Reader::Impl::checkCount(std::uint32_t count, std::size_t bytesEach, st
   return true;
 }
 
-bool Amf3Reader::Impl::readString(std::size_t& index, bool& inlined) {
+inline bool Amf3Reader::Impl::readString(std::size_t& index, bool& inlined) {
   const std::size_t at = pos;
   inlined = false;
   std::uint32_t h;
@@ -481,7 +481,12 @@ bool Amf3Reader::Impl::readObject(Value& out, std::size_t at) {
   // grow meanwhile, so it is looked up by index each time).
   const std::size_t sealed = traits[ti].members.size();
   core::Entries list;
-  list.reserve(sealed + traits[ti].dynamicHint);
+  // The first object of its class has no hint yet: guess generously, within what the rest
+  // of the input could hold (a member takes two bytes at least), so a wide record grows once.
+  const std::size_t guess = traits[ti].hinted ? traits[ti].dynamicHint
+                            : traits[ti].dynamic ? std::min<std::size_t>((size - pos) / 2, 32)
+                                                 : 0;
+  list.reserve(sealed + guess);
   for (std::size_t i = 0; i < sealed; ++i) {
     const std::size_t keyAt = pos;
     const Span m = traits[ti].members[i];
@@ -502,6 +507,7 @@ bool Amf3Reader::Impl::readObject(Value& out, std::size_t at) {
       if (!readValue(list.back().second)) return false;
     }
     traits[ti].dynamicHint = std::min<std::size_t>(list.size() - sealed, 64);
+    traits[ti].hinted = true;
   }
   entries.settle(list);
   out = Value::object(traits[ti].className, std::move(list));

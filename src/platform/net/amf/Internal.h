@@ -209,8 +209,10 @@ namespace platform::net::amf {
 struct Amf3Reader::Impl {
   Impl(Amf3Reader* owner, const std::uint8_t* data, std::size_t size, Limits limits)
       : self(owner), data(data), size(size), limits(limits) {
-    strings.reserve(32);
-    objects.reserve(8);
+    // Room for the tables of a typical message at once, so they do not grow step by step.
+    // Small caps: an AMF0 message makes one reader per switch, each seeing the whole buffer.
+    strings.reserve(std::clamp<std::size_t>(size / 8, 32, 128));
+    objects.reserve(std::clamp<std::size_t>(size / 64, 8, 32));
   }
 
   bool readValue(core::Value& out);
@@ -242,7 +244,8 @@ struct Amf3Reader::Impl {
     std::vector<Span> members;
     bool externalizable = false;
     bool dynamic = false;
-    std::size_t dynamicHint = 8;  // dynamic members of the last such object: room to reserve
+    std::size_t dynamicHint = 0;  // dynamic members of the last such object: room to reserve
+    bool hinted = false;          // false until one such object has been read
   };
   std::vector<String> strings;
   std::vector<core::Value> texts;  // every reference to a string shares one value
