@@ -12,12 +12,12 @@
 #include "framework/kel/panels/Panels.h"
 #include "framework/utils/DataRecord.h"
 #include "tests/framework/kel/KelTestSupport.h"
-#include "tests/framework/kel/ZipMaker.h"
+#include "tests/support/ZipMaker.h"
 
 using framework::Kel;
 using framework::KelStatusEvent;
 using framework::KelSuperClass;
-using kelfakes::makeZip;
+using testsupport::makeZip;
 using platform::core::Event;
 using platform::core::Value;
 

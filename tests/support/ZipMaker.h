@@ -1,5 +1,6 @@
 #pragma once
-// Archives built in memory with libzip itself, as the web server's packs are.
+// Archives built in memory with libzip itself, so readers are tested on what a real archiver
+// writes, stored and deflated.
 
 #include <zip.h>
 
@@ -9,10 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace kelfakes {
+namespace testsupport {
 
 struct ZipItem {
-  std::string name;
+  std::string name;  // a trailing '/' makes a folder
   std::string data;
   bool deflate = true;
 };
@@ -26,6 +27,10 @@ inline std::vector<std::uint8_t> makeZip(const std::vector<ZipItem>& items) {
   zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
   if (!z) throw std::runtime_error("zip open");
   for (const ZipItem& e : items) {
+    if (!e.name.empty() && e.name.back() == '/') {
+      zip_dir_add(z, e.name.substr(0, e.name.size() - 1).c_str(), ZIP_FL_ENC_UTF_8);
+      continue;
+    }
     zip_source_t* data = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
     zip_int64_t index = zip_file_add(z, e.name.c_str(), data, ZIP_FL_ENC_UTF_8);
     if (index < 0) throw std::runtime_error("zip add");
@@ -44,4 +49,4 @@ inline std::vector<std::uint8_t> makeZip(const std::vector<ZipItem>& items) {
   return out;
 }
 
-}  // namespace kelfakes
+}  // namespace testsupport
