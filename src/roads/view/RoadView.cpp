@@ -4,15 +4,7 @@
 
 namespace roads {
 
-using platform::display::HitResult;
-using platform::display::Matrix;
 using platform::display::MovieClip;
-using platform::display::Point;
-
-HitResult RoadView::hitInput(Point global, const Matrix& parentToGlobal) {
-  if (!takesPointer()) return {};
-  return Sprite::hitInput(global, parentToGlobal);
-}
 
 void RoadView::setTakesPointer(bool on) {
   setMouseEnabled(on);

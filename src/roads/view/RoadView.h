@@ -17,14 +17,11 @@
 
 namespace roads {
 
-// A road's display. With its pointer input off (mouseEnabled and mouseChildren both false) a
-// press passes through it to whatever lies below, as the table panel's tap area needs: the
-// panel's taps land on the roads' marks as often as on the blank cells between them.
+// A road's display. With its pointer input off (mouseEnabled and mouseChildren both false) the
+// display tree lets a press pass through it to whatever lies below, as the table panel's tap
+// area needs: the panel's taps land on the roads' marks as often as on the blank cells between.
 class RoadView : public platform::display::Sprite {
  public:
-  platform::display::HitResult hitInput(platform::display::Point global,
-                                        const platform::display::Matrix& parentToGlobal) override;
-
   // Turns the pointer input of the road and its cells off or on.
   void setTakesPointer(bool on);
   bool takesPointer() const { return mouseEnabled() || mouseChildren(); }
