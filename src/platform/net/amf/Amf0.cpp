@@ -407,34 +407,54 @@ struct Amf0Writer::Impl {
         if (reference(&v.items(), v)) return;
         const auto& dense = v.items();
         const auto& named = v.entries();
-        if (named.empty()) {
-          u8(kStrictArray);
-          detail::storeU32(out, static_cast<std::uint32_t>(dense.size()));
-          for (const auto& item : dense) value(item);
-          return;
-        }
         // Every element goes under its index key. A named key that repeats an index of the
         // dense part names the same element, and the dense one stands (as the AMF3 order of
-        // named part, then dense part, has it); an empty key cannot be sent.
-        auto sendable = [&](const std::string& k) {
+        // named part, then dense part, has it); an empty key cannot be sent. Named index keys
+        // that carry on the run of the dense part ("2" after two elements, then "3"...) are
+        // elements too: a reader takes them into the dense part, so they go as such.
+        std::vector<const Value*> run;
+        run.reserve(dense.size());
+        for (const auto& item : dense) run.push_back(&item);
+        std::vector<bool> inRun(named.size(), false);
+        if (!named.empty()) {
+          std::unordered_map<std::size_t, std::size_t> at;  // index -> first place in named
+          for (std::size_t i = 0; i < named.size(); ++i) {
+            std::size_t index;
+            if (arrayIndex(named[i].first, index) && index >= dense.size()) at.emplace(index, i);
+          }
+          for (auto it = at.find(run.size()); it != at.end(); it = at.find(run.size())) {
+            run.push_back(&named[it->second].second);
+            inRun[it->second] = true;
+          }
+        }
+        auto sendable = [&](std::size_t i) {
           std::size_t index;
-          return !k.empty() && !(arrayIndex(k, index) && index < dense.size());
+          const std::string& k = named[i].first;
+          return !inRun[i] && !k.empty() && !(arrayIndex(k, index) && index < run.size());
         };
-        std::size_t count = dense.size();
-        for (const auto& entry : named) count += sendable(entry.first) ? 1 : 0;
+        std::size_t others = 0;
+        for (std::size_t i = 0; i < named.size(); ++i) others += sendable(i) ? 1 : 0;
+        // With nothing named left to send, the array is plain: the strict form is what a
+        // reader gives back, so writing it again yields the same bytes.
+        if (others == 0) {
+          u8(kStrictArray);
+          detail::storeU32(out, static_cast<std::uint32_t>(run.size()));
+          for (const Value* item : run) value(*item);
+          return;
+        }
         u8(kEcmaArray);
-        detail::storeU32(out, static_cast<std::uint32_t>(count));
+        detail::storeU32(out, static_cast<std::uint32_t>(run.size() + others));
         char digits[24];
-        for (std::size_t i = 0; i < dense.size(); ++i) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
           auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
           (void)ec;
           key(std::string(digits, end));
-          value(dense[i]);
+          value(*run[i]);
         }
-        for (const auto& [k, item] : named) {
-          if (!sendable(k)) continue;
-          key(k);
-          value(item);
+        for (std::size_t i = 0; i < named.size(); ++i) {
+          if (!sendable(i)) continue;
+          key(named[i].first);
+          value(named[i].second);
         }
         detail::storeU16(out, 0);
         u8(kObjectEnd);

@@ -106,6 +106,12 @@ TEST(Amf0, EncodesValuesWithoutAnAmf0Form) {
       {"a named key that repeats a dense index gives way to the element",
        ecma({true}, {{"0", Value(false)}, {"k", Value::null()}, {"", Value(1.0)}}),
        hex("08 00000002 0001 30 01 01 0001 6B 05 0000 09")},
+      {"with only such keys named, the array goes plain",
+       ecma({true, false}, {{"1", Value::null()}, {"", Value(1.0)}}), hex("0A 00000002 01 01 01 00")},
+      {"named index keys that carry on the dense run are elements",
+       ecma({true}, {{"2", Value(false)}, {"1", Value::null()}, {"k", Value(true)}}),
+       hex("08 00000004 0001 30 0101 0001 31 05 0001 32 0100 0001 6B 0101 0000 09")},
+      {"and may make it plain", ecma({true}, {{"1", Value(false)}}), hex("0A 00000002 0101 0100")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
