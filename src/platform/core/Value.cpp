@@ -1,5 +1,7 @@
 #include "platform/core/Value.h"
 
+#include "platform/core/BlockPool.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,6 +14,11 @@ const std::string kEmptyText;
 const Entries kNoEntries;
 const std::vector<Value> kNoItems;
 const std::vector<std::uint8_t> kNoBytes;
+
+template <class T, class... Args>
+std::shared_ptr<T> makeBlock(Args&&... args) {
+  return std::allocate_shared<T>(detail::PoolAllocator<T>(), std::forward<Args>(args)...);
+}
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -54,14 +61,14 @@ Value::Value(unsigned i) : type_(Type::Integer) { i_ = i; }
 Value::Value(unsigned long i) : type_(Type::Integer) { i_ = static_cast<std::int64_t>(i); }
 Value::Value(unsigned long long i) : type_(Type::Integer) { i_ = static_cast<std::int64_t>(i); }
 Value::Value(double d) : type_(Type::Number) { d_ = d; }
-Value::Value(const char* s) : type_(Type::Text), p_(std::make_shared<std::string>(s ? s : "")) {}
-Value::Value(std::string s) : type_(Type::Text), p_(std::make_shared<std::string>(std::move(s))) {}
-Value::Value(std::string_view s) : type_(Type::Text), p_(std::make_shared<std::string>(s)) {}
+Value::Value(const char* s) : type_(Type::Text), p_(makeBlock<std::string>(s ? s : "")) {}
+Value::Value(std::string s) : type_(Type::Text), p_(makeBlock<std::string>(std::move(s))) {}
+Value::Value(std::string_view s) : type_(Type::Text), p_(makeBlock<std::string>(s)) {}
 
 Value Value::array() {
   Value v;
   v.type_ = Type::Array;
-  v.p_ = std::make_shared<ArrayData>();
+  v.p_ = makeBlock<ArrayData>();
   return v;
 }
 
@@ -74,7 +81,7 @@ Value Value::array(std::vector<Value> items) {
 Value Value::object(std::string className) {
   Value v;
   v.type_ = Type::Object;
-  v.p_ = std::make_shared<ObjectData>();
+  v.p_ = makeBlock<ObjectData>();
   v.o()->className = std::move(className);
   return v;
 }
@@ -107,14 +114,14 @@ Value Value::date(double ms) {
 Value Value::bytes(std::vector<std::uint8_t> data) {
   Value v;
   v.type_ = Type::Bytes;
-  v.p_ = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
+  v.p_ = makeBlock<std::vector<std::uint8_t>>(std::move(data));
   return v;
 }
 
 Value Value::xml(std::string text) {
   Value v;
   v.type_ = Type::Xml;
-  v.p_ = std::make_shared<std::string>(std::move(text));
+  v.p_ = makeBlock<std::string>(std::move(text));
   return v;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 using platform::core::Value;
 
@@ -107,6 +110,31 @@ TEST(ValueEquality, IntegerAndNumberCompareByValue) {
   EXPECT_NE(Value("3"), Value(3));
   EXPECT_EQ(Value(kNaN), Value(kNaN));  // structural: codecs must round-trip NaN
   EXPECT_EQ(Value::bytes({1, 2}), Value::bytes({1, 2}));
+}
+
+// Values are recycled per thread: one made on a worker and dropped on the main thread (and the
+// reverse, after the worker has ended) must keep its contents and free cleanly.
+TEST(Value, CrossesThreadsIntactAndFreesCleanly) {
+  auto build = [](int n) {
+    std::vector<Value> out;
+    for (int i = 0; i < n; ++i) {
+      Value o = Value::object({{"i", Value(i)}, {"text", Value("item " + std::to_string(i) + " of a long enough text")}});
+      o.set("list", Value::array({Value("a"), Value::object()}));
+      out.push_back(o);
+    }
+    return out;
+  };
+  std::vector<Value> fromWorker;
+  std::thread([&] { fromWorker = build(3000); }).join();
+  std::vector<Value> fromMain = build(3000);
+  std::thread([moved = std::move(fromMain)]() mutable { moved.clear(); }).join();
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(fromWorker[i].get("i").integer(), i);
+    ASSERT_EQ(fromWorker[i].get("text").text(), "item " + std::to_string(i) + " of a long enough text");
+  }
+  fromWorker.clear();
+  const std::vector<Value> again = build(10);
+  EXPECT_EQ(again[9].get("list").at(0).text(), "a");
 }
 
 }  // namespace
