@@ -83,6 +83,7 @@ struct Amf0Reader::Impl {
   std::size_t pos = 0;
   Limits limits;
   std::size_t depth = 0;
+  std::size_t peak = 0;  // deepest level reached inside the innermost open container
   detail::Budget budget;
   std::string errorMessage;
   std::size_t errorAt = 0;
@@ -177,12 +178,14 @@ struct Amf0Reader::Impl {
 
   std::size_t reserveSlot() {
     objects.push_back(detail::Slot{});
+    detail::openNesting(objects.back(), depth, peak);
     return objects.size() - 1;
   }
 
   void completeSlot(std::size_t slot, const Value& v, std::size_t valuesBefore) {
     objects[slot].value = v;
     objects[slot].size = budget.values - valuesBefore;
+    detail::closeNesting(objects[slot], depth, peak);
   }
 
   bool value(Value& out) {
@@ -223,6 +226,8 @@ struct Amf0Reader::Impl {
         if (!u16(index)) return false;
         if (index >= objects.size()) return fail("object reference out of range", at);
         if (objects[index].size == 0) return fail("reference to a value that contains it", at);
+        if (depth + objects[index].height > limits.maxDepth) return fail("nesting too deep", at);
+        peak = std::max(peak, depth + objects[index].height);
         if (!countValues(objects[index].size, at)) return false;
         out = objects[index].value;
         return true;
@@ -297,9 +302,11 @@ struct Amf0Reader::Impl {
     Amf3Reader::Impl& s = *sub.impl_;
     s.pos = pos;
     s.depth = depth;
+    s.peak = peak;
     s.budget = &budget;
     if (!s.readValue(out)) return fail(s.errorMessage, s.errorAt);
     pos = s.pos;
+    peak = s.peak;
     return true;
   }
 };

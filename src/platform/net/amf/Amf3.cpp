@@ -319,6 +319,8 @@ bool Amf3Reader::Impl::reference(std::uint32_t index, std::size_t at, Value& out
   if (index >= objects.size()) return fail("object reference out of range", at);
   const detail::Slot& slot = objects[index];
   if (slot.size == 0) return fail("reference to a value that contains it", at);
+  if (depth + slot.height > limits.maxDepth) return fail("nesting too deep", at);
+  peak = std::max(peak, depth + slot.height);
   if (!countValues(slot.size, at)) return false;
   out = slot.value;
   return true;
@@ -326,12 +328,14 @@ bool Amf3Reader::Impl::reference(std::uint32_t index, std::size_t at, Value& out
 
 std::size_t Amf3Reader::Impl::reserveSlot() {
   objects.push_back(detail::Slot{});
+  detail::openNesting(objects.back(), depth, peak);
   return objects.size() - 1;
 }
 
 void Amf3Reader::Impl::completeSlot(std::size_t slot, const Value& v, std::size_t valuesBefore) {
   objects[slot].value = v;
   objects[slot].size = budget->values - valuesBefore;
+  detail::closeNesting(objects[slot], depth, peak);
 }
 
 bool Amf3Reader::Impl::readValue(Value& out) {

@@ -27,7 +27,25 @@ struct Budget {
 struct Slot {
   core::Value value;
   std::size_t size = 0;
+  // Levels of nesting the value spans (0 for a scalar). A reference places a finished value
+  // deeper than where it was read, so the depth cap must count this too: otherwise a few
+  // references stack a value far deeper than any reader or writer can walk. While the value
+  // is still being read, this holds the enclosing container's deepest level so far.
+  std::size_t height = 0;
 };
+
+// A container opens at `depth`: its own deepest level starts there.
+inline void openNesting(Slot& slot, std::size_t depth, std::size_t& peak) {
+  slot.height = peak;
+  peak = depth;
+}
+// The container at `depth` is complete: its height is known, and the enclosing one has
+// reached at least as deep.
+inline void closeNesting(Slot& slot, std::size_t depth, std::size_t& peak) {
+  const std::size_t outer = slot.height;
+  slot.height = peak - depth + 1;
+  peak = std::max(outer, peak);
+}
 
 inline std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 inline std::uint32_t loadU32(const std::uint8_t* p) {
@@ -225,6 +243,7 @@ struct Amf3Reader::Impl {
   std::size_t pos = 0;
   Limits limits;
   std::size_t depth = 0;
+  std::size_t peak = 0;  // deepest level reached inside the innermost open container
   detail::Budget ownBudget;
   detail::Budget* budget = &ownBudget;
   std::string errorMessage;  // the first failure; the reader stays failed after it

@@ -228,6 +228,43 @@ TEST(AmfBounds, DepthCarriesAcrossTheSwitchToAmf3) {
   EXPECT_EQ(deep.error().message, "nesting too deep");
 }
 
+// A reference puts a finished value in a deeper place than where it was read: the depth it
+// reaches there counts, or a few references would stack a value deeper than any walker can go.
+TEST(AmfBounds, ReferencesCountTheDepthTheyReach) {
+  auto chain = [](std::size_t levels, Value inner) {
+    for (std::size_t i = 0; i < levels; ++i) inner = Value::array({inner});
+    return inner;
+  };
+  auto message = [&](std::size_t shared, std::size_t around) {
+    const Value a = chain(shared - 1, Value::array());  // `shared` levels
+    return Value::array({a, chain(around, a)});         // a again, `around` levels further down
+  };
+  const std::size_t limit = Limits{}.maxDepth;
+  for (bool amf0 : {true, false}) {
+    SCOPED_TRACE(amf0 ? "amf0" : "amf3");
+    auto roundTrip = [&](const Value& v) {
+      if (amf0) {
+        Amf0Writer w;
+        w.write(v);
+        return readOne<Amf0Reader>(w.take());
+      }
+      Amf3Writer w;
+      w.write(v);
+      return readOne<Amf3Reader>(w.take());
+    };
+    // 1 + 30 + 33 levels: just within the limit, and the value is still shared.
+    auto fits = roundTrip(message(limit - 31, 30));
+    ASSERT_TRUE(fits) << fits.error().describe();
+    Value deepest = fits->at(1);
+    for (int i = 0; i < 30; ++i) deepest = deepest.at(0);
+    EXPECT_TRUE(deepest.sameAs(fits->at(0)));
+    // One level more, reached only through the reference.
+    auto deep = roundTrip(message(limit - 30, 30));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().message, "nesting too deep");
+  }
+}
+
 TEST(AmfBounds, ReferencesCannotExpandAShortMessage) {
   // Each array holds two references to the one before: a few hundred bytes that would stand
   // for millions of values in every walker of the result.
