@@ -252,6 +252,17 @@ void MediaPlayer::play(int loops, double startTime) {
     channel_->setOnComplete([this, alive, which] {
       if (!alive.expired()) passEnded(which);
     });
+    // A play that waits for the bytes fails only when they land: the same outcome as at once.
+    channel_->setOnStartFailed([this, alive, which](const core::Error* error) {
+      if (alive.expired() || channel_.get() != which) return;
+      channel_.reset();
+      if (error) {
+        deviceFailed(*error);
+        return;
+      }
+      MediaPlayerEvent e(MediaPlayerEvent::SoundChannelError);
+      dispatchEvent(e);
+    });
   }
 }
 

@@ -409,6 +409,35 @@ TEST_F(PlayerTest, NoFreeChannelSendsChannelErrorAndStaysInPlay) {
   EXPECT_EQ(player.getState(), "Stop");
 }
 
+// Callers load and play at once, so the play waits for the bytes; a start that fails when
+// they land must come out as it does for a sound already loaded.
+TEST_F(PlayerTest, APlayThatWaitedForItsBytesReportsAFailedStart) {
+  struct Case {
+    const char* name;
+    bool noChannel, broken;
+    const char* notices;
+    const char* state;
+  } cases[] = {
+      {"no free channel", true, false, MediaPlayerEvent::SoundChannelError, "Play"},
+      {"device failure", false, true, "", "deviceerror"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaPlayer p(audio, http);
+    testsupport::EventRecorder seen{p, kNotices};
+    p.loadMedia("voice.mp3");
+    p.play(1);
+    noChannel = c.noChannel;
+    broken = c.broken;
+    loop.advance(1);
+    noChannel = broken = false;
+    EXPECT_EQ(seen.joined(), c.notices);
+    loop.advance(2000);
+    EXPECT_EQ(p.getState(), c.state);
+    EXPECT_EQ(p.getPlayedTime(), 0);
+  }
+}
+
 TEST_F(PlayerTest, ADeviceFailureIsDeviceErrorForGood) {
   struct Case {
     const char* name;

@@ -164,10 +164,11 @@ core::Result<void> Sound::complete(const Bytes& bytes) {
       engine->voices[ch->voice_] = ch;
       continue;
     }
-    // Nobody is waiting on the call any more, so the failure can only be logged.
     core::log::warn(r ? "sound: no free channel for a play that waited for its data"
                       : "sound: a play that waited for its data failed: " + r.error().describe());
     ch->state_ = Channel::State::Ended;
+    // The caller of play() hears of it here; the handler may play again or drop the channel.
+    if (auto failed = std::move(ch->onStartFailed_)) failed(r ? nullptr : &r.error());
   }
   return {};
 }

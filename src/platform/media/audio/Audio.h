@@ -55,6 +55,10 @@ class Channel {
 
   // Runs on the loop when the last pass has ended (not after stop()).
   void setOnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); }
+  // A play that waited for its sound's bytes starts only when they land, long after play()
+  // returned: this runs then if it could not start, with null when the device had no free
+  // channel and with the device's error otherwise. The channel has ended by then.
+  void setOnStartFailed(std::function<void(const core::Error*)> fn) { onStartFailed_ = std::move(fn); }
 
   struct Key;  // only the facility makes channels
   Channel(const Key&, std::weak_ptr<detail::Engine> engine, double startMs, int passes, double volume, double pan);
@@ -77,6 +81,7 @@ class Channel {
   double frozenPosition_ = 0;
   bool pauseWhenStarted_ = false;
   std::function<void()> onComplete_;
+  std::function<void(const core::Error*)> onStartFailed_;
 };
 
 // A sound of the facility: ready (decoded), loading (channels wait for the bytes) or failed.
