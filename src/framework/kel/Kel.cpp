@@ -316,11 +316,16 @@ std::string Kel::getHallid(const std::string& hallCode) {
 void Kel::setHallCodeTable(const Value& data) {
   State& s = st();
   s.hallCodeByHallid.clear();
-  for (const auto& [id, code] : data.entries()) {
+  auto add = [&s](const std::string& id, const Value& code) {
     std::string codeText = code.toText();
     s.hallCodeByHallid[id] = codeText;
     s.hallCodeByCode[codeText] = id;
+  };
+  // A table keyed by small numbers can arrive as an array: its numbered part holds hall ids too.
+  for (std::size_t i = 0; i < data.items().size(); ++i) {
+    if (!data.items()[i].isUndefined()) add(std::to_string(i), data.items()[i]);
   }
+  for (const auto& [id, code] : data.entries()) add(id, code);
 }
 
 XmlDoc Kel::getConfig() {

@@ -103,6 +103,16 @@ TEST_F(KelTest, ASecondInitIsIgnored) {
   EXPECT_EQ(Kel::panels(), panels);
 }
 
+TEST_F(KelTest, AHallCodeTableSentAsAnArrayKeepsItsNumberedHalls) {
+  initFacade();
+  Kel::setHallCodeTable(Value::array({Value("h0"), Value(), Value("h2")}, {{"3819946", Value("rev")}}));
+  EXPECT_EQ(Kel::getHallCode("0"), "h0");
+  EXPECT_EQ(Kel::getHallCode("1"), "");
+  EXPECT_EQ(Kel::getHallCode("2"), "h2");
+  EXPECT_EQ(Kel::getHallCode("3819946"), "rev");
+  EXPECT_EQ(Kel::getHallid("h2"), "2");
+}
+
 TEST_F(KelTest, TheRunStepRestoresFrameRateScaleModeAndPanelsOnTop) {
   initFacade();
   frame();
