@@ -8,8 +8,8 @@ namespace platform::net::remoting {
 using core::Result;
 using core::Value;
 
-Value callFailed(const std::string& description) {
-  return Value::object({{"code", CALL_FAILED}, {"level", "error"}, {"description", description}});
+Value callFailed(const std::string& description, const char* code) {
+  return Value::object({{"code", code}, {"level", "error"}, {"description", description}});
 }
 
 RemotingConnection::RemotingConnection(http::HttpClient& client)
@@ -60,13 +60,19 @@ void RemotingConnection::answer(std::uint64_t n, Result<http::Response> response
   Pending p = std::move(it->second);
   calls_.erase(it);
 
-  auto fail = [&](const std::string& why) {
+  auto fail = [&](const std::string& why, const char* code = CALL_FAILED) {
     core::log::debug("remoting call /" + std::to_string(n) + " failed: " + why);
-    if (p.onFault) p.onFault(callFailed(why));
+    const Value info = callFailed(why, code);
+    if (onStatus_) {
+      auto listener = onStatus_;  // the listener may replace itself or destroy the connection
+      listener(info);
+    } else if (p.onFault) {
+      p.onFault(info);
+    }
   };
   if (!response.ok()) return fail(response.error().describe());
   auto envelope = decodeEnvelope(response->body);
-  if (!envelope.ok()) return fail("bad answer: " + envelope.error().describe());
+  if (!envelope.ok()) return fail("bad answer: " + envelope.error().describe(), CALL_BAD_VERSION);
 
   const std::string prefix = "/" + std::to_string(n);
   for (const Body& b : envelope->bodies) {

@@ -118,15 +118,20 @@ TEST_F(RemotingTest, CallRoundTripsThroughTheGateway) {
 TEST_F(RemotingTest, StatusAnswerReachesOnFaultAsSent) {
   RemotingConnection c(client);
   c.connect(server.url("/fault"));
+  int statuses = 0;
+  c.setOnStatus([&](const Value&) { ++statuses; });  // the gateway's fault is not the connection's
   Outcome out;
   call(c, "Member.loginCheck", {Value("sid")}, out);
   ASSERT_TRUE(loop.pumpUntil([&] { return out.done(); }));
+  EXPECT_EQ(statuses, 0);
   EXPECT_EQ(out.results, 0);
   EXPECT_EQ(out.faults, 1);
   EXPECT_EQ(out.value.get("code"), Value("Server.Failed"));
 }
 
-TEST_F(RemotingTest, EveryFailureOnOurSideIsCallFailed) {
+// Trouble on the way is the connection's status: the listener hears it and the call does not;
+// with no listener, the call's onFault gets the same object.
+TEST_F(RemotingTest, FailuresOnOurSideAreTheConnectionsStatus) {
   int closedPort;
   {
     testsupport::HttpServer gone;
@@ -136,26 +141,34 @@ TEST_F(RemotingTest, EveryFailureOnOurSideIsCallFailed) {
     const char* name;
     std::string url;
     int timeoutMs;
+    const char* code;
   } cases[] = {
-      {"answer that is not an envelope", server.url("/garbage"), 30000},
-      {"answer for another call", server.url("/other-call"), 30000},
-      {"HTTP error", server.url("/error"), 30000},
-      {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort) + "/gateway", 30000},
-      {"no gateway URL", "", 30000},
-      {"time-out", server.url("/slow"), 300},
+      {"answer that is not an envelope", server.url("/garbage"), 30000, CALL_BAD_VERSION},
+      {"answer for another call", server.url("/other-call"), 30000, CALL_FAILED},
+      {"HTTP error", server.url("/error"), 30000, CALL_FAILED},
+      {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort) + "/gateway", 30000, CALL_FAILED},
+      {"no gateway URL", "", 30000, CALL_FAILED},
+      {"time-out", server.url("/slow"), 300, CALL_FAILED},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RemotingConnection conn(client);
-    conn.connect(c.url);
-    Outcome out;
-    call(conn, "Member.getLoginCode", {}, out, c.timeoutMs);
-    ASSERT_TRUE(loop.pumpUntil([&] { return out.done(); }));
-    loop.runtime.runFrame();
-    EXPECT_EQ(out.results, 0);
-    EXPECT_EQ(out.faults, 1);
-    EXPECT_EQ(out.value.get("code"), Value(CALL_FAILED));
-    EXPECT_FALSE(out.value.get("description").toText().empty());
+    for (bool listening : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (listening ? ", status listener" : ", no listener"));
+      RemotingConnection conn(client);
+      conn.connect(c.url);
+      std::vector<Value> statuses;
+      if (listening) conn.setOnStatus([&](const Value& info) { statuses.push_back(info); });
+      Outcome out;
+      call(conn, "Member.getLoginCode", {}, out, c.timeoutMs);
+      ASSERT_TRUE(loop.pumpUntil([&] { return out.done() || !statuses.empty(); }));
+      loop.runtime.runFrame();
+      EXPECT_EQ(out.results, 0);
+      EXPECT_EQ(out.faults, listening ? 0 : 1);
+      ASSERT_EQ(statuses.size(), listening ? 1u : 0u);
+      const Value info = listening ? statuses[0] : out.value;
+      EXPECT_EQ(info.get("code"), Value(c.code));
+      EXPECT_EQ(info.get("level"), Value("error"));
+      EXPECT_FALSE(info.get("description").toText().empty());
+    }
   }
 }
 
