@@ -53,7 +53,7 @@ Result<ZipArchive> ZipArchive::open(Bytes archive, ZipLimits limits) {
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(state->data.data(), state->data.size(), 0, &err);
   if (!src) return makeError("zip", takeError(err));
-  state->zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  state->zip = zip_open_from_source(src, ZIP_RDONLY, &err);
   if (!state->zip) {
     zip_source_free(src);
     return makeError("zip", "damaged archive: " + takeError(err));

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/Settings.h"
@@ -93,6 +95,20 @@ TEST(Zip, CapHoldsWhenTheDirectoryUnderstatesTheSize) {
   auto roomy = readZip(archive);  // within the cap, the disagreement itself is damage
   ASSERT_FALSE(roomy.ok());
   EXPECT_EQ(roomy.error().code, "zip");
+}
+
+// Archives that other tools write are read as well: this one comes from libarchive (cmake -E tar
+// --format=zip), whose local headers carry other extra fields than its directory.
+TEST(Zip, ReadsArchivesOfOtherWriters) {
+  std::ifstream in("tests/platform/zip/fixtures/written-by-libarchive.zip", std::ios::binary);
+  ASSERT_TRUE(in) << "run from the repository root";
+  const Bytes archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto entries = readZip(archive);
+  ASSERT_TRUE(entries.ok()) << entries.error().describe();
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].name, "us.xml");
+  EXPECT_EQ((*entries)[0].bytes, bytesOf("<lang><a/></lang>"));
+  EXPECT_EQ((*entries)[1].bytes, bytesOf("<lang><b/></lang>"));
 }
 
 TEST(Zip, DamagedArchivesAreErrors) {
