@@ -269,6 +269,10 @@ TEST(HouseStart, RefusesOtherThanLoopbackAndAMissingDataFolder) {
   o.host = "127.0.0.1";
   o.dataDir = "/nonexistent";
   EXPECT_FALSE(House(loop.runtime, o).start().ok());
+
+  for (const char* host : {"127.0.0.1", "127.1.2.3", "::1", "localhost"}) EXPECT_TRUE(isLoopback(host)) << host;
+  for (const char* host : {"127.0.0.1.example", "127.evil", "10.0.0.1", "::", "", "0.0.0.0"})
+    EXPECT_FALSE(isLoopback(host)) << host;
 }
 
 TEST_F(HouseWeb, ASecondSimulatorCannotShareTheWebPort) {

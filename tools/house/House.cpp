@@ -1,5 +1,8 @@
 #include "tools/house/House.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "platform/core/Log.h"
 #include "tools/house/web/Gateway.h"
 
@@ -19,8 +22,13 @@ namespace log = platform::core::log;
 std::string HouseOptions::defaultDataDir() { return HOUSE_DATA_DIR; }
 std::string HouseOptions::defaultWebRoot() { return HOUSE_WEB_ROOT; }
 
+// An address, not a name that merely looks like one ("127.0.0.1.example" resolves anywhere).
 bool isLoopback(const std::string& host) {
-  return host == "localhost" || host.rfind("127.", 0) == 0;
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 House::House(platform::core::Runtime& runtime, HouseOptions options)
