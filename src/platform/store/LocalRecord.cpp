@@ -27,6 +27,8 @@ struct LocalRecord::Shared {
   std::string folder;
   std::string path;
   Value data = Value::object();
+  // The file is there but could not be read: what it holds is unknown, so it is never replaced.
+  bool unreadable = false;
 };
 
 // Live records by file, so that every holder of one name sees the same map.
@@ -55,21 +57,25 @@ const char* nameProblem(std::string_view name) {
 
 std::string errnoText() { return std::strerror(errno); }
 
-Value readRecord(const std::string& path, const std::string& name) {
+// Sets `unreadable` for a file that is there but cannot be read (as opposed to one that reads but
+// is damaged): such a file may still hold the user's values, so it must not be written over.
+Value readRecord(const std::string& path, const std::string& name, bool& unreadable) {
+  const auto cannotRead = [&](const std::string& why) {
+    log::error("local record \"" + name + "\": cannot read " + path + " (" + why +
+               "); it starts empty, and the file is not written over");
+    unreadable = true;
+    return Value::object();
+  };
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (st.type() == fs::file_type::not_found) return Value::object();  // a record never written
-  if (ec || st.type() != fs::file_type::regular) {
-    log::warn("local record \"" + name + "\": cannot read " + path + "; it starts empty");
-    return Value::object();
-  }
+  if (ec) return cannotRead(ec.message());
+  if (st.type() != fs::file_type::regular) return cannotRead("not a regular file");
   std::ifstream in(path, std::ios::binary);
+  if (!in) return cannotRead(errnoText());
   std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    log::warn("local record \"" + name + "\": cannot read " + path + "; it starts empty");
-    return Value::object();
-  }
+  text << in.rdbuf();
+  if (in.bad()) return cannotRead(errnoText());
   auto parsed = core::parseJson(text.str());
   if (!parsed.ok() || !parsed->isObject()) {
     log::warn("local record \"" + name + "\": " + path + " is damaged (" +
@@ -111,7 +117,7 @@ Result<LocalRecord> LocalRecord::open(std::string_view name, std::string folder)
   shared->name = std::string(name);
   shared->folder = std::move(folder);
   shared->path = path;
-  shared->data = readRecord(path, shared->name);
+  shared->data = readRecord(path, shared->name, shared->unreadable);
   live[path] = shared;
   return LocalRecord(std::move(shared));
 }
@@ -127,6 +133,12 @@ Result<void> LocalRecord::flush() {
     log::error("local record \"" + s_->name + "\": " + what);
     return core::makeError("io", what);
   };
+  if (s_->unreadable) {
+    // Once nothing is there any more, nothing can be lost by writing.
+    std::error_code gone;
+    if (fs::symlink_status(s_->path, gone).type() != fs::file_type::not_found)
+      return failed("not saved: " + s_->path + " could not be read, and replacing it could lose what it holds");
+  }
   std::error_code ec;
   fs::create_directories(s_->folder, ec);
   if (ec) return failed("cannot create the folder " + s_->folder + ": " + ec.message());
@@ -149,6 +161,7 @@ Result<void> LocalRecord::flush() {
     ::fsync(dir);
     ::close(dir);
   }
+  s_->unreadable = false;
   return {};
 }
 

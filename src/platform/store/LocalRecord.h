@@ -16,8 +16,11 @@ class LocalRecord {
  public:
   // Opens the record `name` in `folder` (the settings' data folder when empty). Every record open
   // under one name and folder shares one map, as the program has one record per name; the file is
-  // read when the first of them opens. A missing file is an empty record; a damaged or unreadable
-  // one reads as empty too (with a warning) and is replaced by the next flush.
+  // read when the first of them opens. A missing file is an empty record; a damaged one (it reads
+  // but is not a JSON object) reads as empty too (with a warning) and is replaced by the next flush.
+  // One that is there but cannot be read (not a regular file, a read error) reads as empty with an
+  // error logged, and every flush refuses to write over it (logged and returned) while the record
+  // stays open, unless it has gone from its place by then.
   // Names that could leave the folder or are not a plain file name are refused.
   static core::Result<LocalRecord> open(std::string_view name, std::string folder = "");
 

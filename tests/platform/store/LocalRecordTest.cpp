@@ -1,6 +1,7 @@
 #include "platform/store/LocalRecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -113,6 +114,57 @@ TEST(LocalRecord, DamagedOrUnreadableFilesReadAsEmpty) {
   EXPECT_TRUE(logs.contains("cannot read"));
 }
 
+// A file that is there but cannot be read may still hold values the program will want later:
+// the record starts empty, and no flush writes over it while something is in its place.
+TEST(LocalRecord, UnreadableFilesAreNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    bool (*intact)(const std::string& path);
+  };
+  const std::vector<Case> cases = {
+      {"a folder",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         writeFile(p + "/keep", "x");
+       },
+       [](const std::string& p) { return fs::is_directory(p) && readFile(p + "/keep") == "x"; }},
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const std::string& p) { return fs::is_fifo(p); }},
+      {"a link that loops", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == fs::path(p).filename(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    const std::string path = dir.file("KEL.json");
+    c.make(path);
+    testsupport::LogCapture logs;
+    auto rec = LocalRecord::open("KEL", dir.path());
+    ASSERT_TRUE(rec.ok());
+    EXPECT_TRUE(rec->data().keys().empty());
+    EXPECT_EQ(logs.countAtLeast(LogLevel::Error), 1u);
+    EXPECT_TRUE(logs.contains("cannot read"));
+
+    rec->set("k", "v");
+    auto again = LocalRecord::open("KEL", dir.path());  // another holder of the same record
+    for (auto* holder : {&*rec, &*again}) {
+      auto r = holder->flush();
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().code, "io");
+    }
+    EXPECT_EQ(logs.countAtLeast(LogLevel::Error), 3u);
+    EXPECT_TRUE(c.intact(path));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"KEL.json"});  // no temporary left behind
+    EXPECT_EQ(rec->get("k").text(), "v");
+
+    // Once the place is clear there is nothing to lose, and the record writes.
+    fs::remove_all(path);
+    ASSERT_TRUE(rec->flush().ok());
+    EXPECT_EQ(readFile(path), "{\"k\":\"v\"}");
+  }
+}
+
 TEST(LocalRecord, NamesThatAreNotAPlainFileNameAreRefused) {
   testsupport::TempDir dir;
   const std::vector<std::string> refused = {
@@ -160,7 +212,7 @@ TEST(LocalRecord, FailedWritesAreLoggedAndReported) {
   EXPECT_EQ(taken->get("hallid").text(), "32");  // the map is kept for a later try
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"LoginInfo.json", "plain"}));
 
-  EXPECT_EQ(logs.countAtLeast(LogLevel::Error), 2u);
+  EXPECT_EQ(logs.countAtLeast(LogLevel::Error), 3u);  // with the open that could not read the folder
 
   // Once the way is clear, the same record writes.
   fs::remove_all(dir.file("LoginInfo.json"));
