@@ -170,7 +170,10 @@ void ExchangePanel::enterClosed() {
 }
 
 void ExchangePanel::showView(const std::shared_ptr<display::MovieClip>& view) {
-  if (auto host = host_.lock()) host->setBackground(BACKGROUND_KEY, true);
+  if (auto host = host_.lock()) {
+    host->setBackground(BACKGROUND_KEY, true);
+    host->setPanelTop(self());
+  }
   fadePanel(view, 0.25, 1);
 }
 
