@@ -2,6 +2,7 @@
 // headless. `--headless` runs without a window on fixed ticks of program time; `--headless
 // --realtime` paces those frames on the real clock, as runs against real servers need.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@
 
 using namespace platform;
 
-int main(int argc, char** argv) {
+namespace {
+
+int runClient(int argc, char** argv) {
   core::Settings& settings = core::Settings::instance();
   settings.parseArgs(argc, argv);
   if (settings.has("settings")) {
@@ -44,4 +47,19 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(runtime.frameCount()), options.realtime ? " in real time" : "",
                 static_cast<long long>(runtime.now()));
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The loop outlives a failing frame; this is for a failure before or after it (setting up the
+  // main object, the summary), which is logged rather than left to abort the process.
+  try {
+    return runClient(argc, argv);
+  } catch (const std::exception& e) {
+    core::log::error(std::string("vipbac: stopped by an error: ") + e.what());
+  } catch (...) {
+    core::log::error("vipbac: stopped by an unknown error");
+  }
+  return 1;
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "platform/backend/Backend.h"
@@ -59,6 +60,16 @@ int writeSnapshot(display::Stage& stage, const std::string& path) {
   return 0;
 }
 
+void guarded(const char* step, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    core::log::error(std::string("backend: ") + step + " failed: " + e.what());
+  } catch (...) {
+    core::log::error(std::string("backend: ") + step + " failed: an unknown error");
+  }
+}
+
 RunTrack::RunTrack(core::Runtime& runtime, const RunOptions& options, long long defaultFrames)
     : runtime_(runtime),
       startFrame_(runtime.frameCount()),
@@ -103,11 +114,13 @@ int runHeadless(core::Runtime& runtime, display::Stage& stage, const RunOptions&
   if (options.realtime && manual) core::log::warn("backend: realtime needs a real clock; running fixed ticks");
   while (!track.done()) {
     if (manual) {
-      runtime.advance(std::max<std::int64_t>(1, runtime.nextFrameAt() - runtime.now()));
+      guarded("a frame", [&] { runtime.advance(std::max<std::int64_t>(1, runtime.nextFrameAt() - runtime.now())); });
       track.afterFrame(stage);
       continue;
     }
-    if (runtime.tick()) {
+    bool ran = true;  // a frame that failed has run, up to its failure
+    guarded("a frame", [&] { ran = runtime.tick(); });
+    if (ran) {
       track.afterFrame(stage);
       continue;
     }

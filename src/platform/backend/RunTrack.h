@@ -3,6 +3,7 @@
 // request) and the frames written along the way. Internal to the backend.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace platform::backend {
 
 // Renders the stage as it is and writes it; 0, or 1 (logged) when the file could not be written.
 int writeSnapshot(display::Stage& stage, const std::string& path);
+
+// Runs one step of the loop (a frame, an input event). A failure that escapes one of the
+// program's callbacks ends only that step: it is logged as an error and the loop goes on, the
+// runtime starting the next frame's walk from the first callback again.
+void guarded(const char* step, const std::function<void()>& fn);
 
 class RunTrack {
  public:

@@ -115,7 +115,7 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
 
   while (!track.done()) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PollEvent(&e)) guarded("an input event", [&] {
       switch (e.type) {
         case SDL_QUIT: runtime.requestQuit(); break;
         case SDL_WINDOWEVENT:
@@ -161,13 +161,15 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
         case SDL_TEXTINPUT: stage.textInput(e.text.text); break;
         default: break;
       }
-    }
+    });
     if (stage.displayState() != shownState) {
       shownState = stage.displayState();
       SDL_SetWindowFullscreen(w.window, shownState == display::StageDisplayState::Normal ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       fit();
     }
-    if (runtime.tick()) {
+    bool ran = true;  // a frame that failed has run, up to its failure
+    guarded("a frame", [&] { ran = runtime.tick(); });
+    if (ran) {
       if (canvas.renderIfChanged(stage) && w.texture) {
         SDL_UpdateTexture(w.texture, nullptr, canvas.data(), canvas.stride());
         SDL_RenderClear(w.renderer);

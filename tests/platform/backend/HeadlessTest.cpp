@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/backend/Backend.h"
@@ -127,4 +128,34 @@ TEST(Headless, OptionsFromSettings) {
   s.set("seconds", "soon");
   EXPECT_EQ(backend::RunOptions::fromSettings(s).durationMs, 0);
   s.clearAll();
+}
+
+TEST(Headless, AFailingCallbackEndsOnlyItsFrame) {
+  testsupport::ManualLoop loop;
+  auto stage = display::Stage::create(loop.runtime);
+  int calls = 0;
+  int after = 0;  // a listener behind the failing one: it waits for the next frame
+  stage->addEventListener(display::Event::ENTER_FRAME, [&](core::Event&) {
+    if (++calls == 3) throw std::runtime_error("frame three broke");
+  });
+  stage->addEventListener(display::Event::ENTER_FRAME, [&](core::Event&) { ++after; });
+  bool timerRan = false;
+  loop.runtime.setTimeout(200, [] { throw 42; });  // not even a std::exception
+  loop.runtime.setTimeout(300, [&] { timerRan = true; });
+  testsupport::TempDir dir;
+  backend::RunOptions o;
+  o.headless = true;
+  o.frames = 12;
+  o.snapshotsAt = {{150, dir.file("later.png")}};
+  testsupport::LogCapture logs;
+  EXPECT_EQ(backend::run(loop.runtime, *stage, o), 0);
+  // The failing timer ends its frame before the frame event; the failing listener, before the
+  // listener behind it. Every other frame runs whole.
+  EXPECT_EQ(calls, 11);
+  EXPECT_EQ(after, 10);
+  EXPECT_TRUE(timerRan);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("later.png")));
+  EXPECT_EQ(logs.countAtLeast(core::LogLevel::Error), 2u);
+  EXPECT_TRUE(logs.contains("frame three broke"));
+  EXPECT_TRUE(logs.contains("unknown error"));
 }
