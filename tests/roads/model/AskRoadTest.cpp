@@ -60,8 +60,8 @@ TEST(AskRoad, EachSideSetsOnlyItsOwnClips) {
 TEST(AskRoad, AgreesWithTheDerivedRoadsAfterOneMoreHand) {
   // What the indicator promises is what the derived roads show once that hand is played; and
   // for each road, banker and player never promise the same mark.
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned seed = testing::testSeed();
+  SCOPED_TRACE(testing::seedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 500; ++round) {
     std::string cells;

@@ -98,8 +98,8 @@ TEST(DerivedRoad, ShowsOnlyTheNewestColumns) {
 }
 
 TEST(DerivedRoad, LastEntryMatchesTheFullRule) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned seed = testing::testSeed();
+  SCOPED_TRACE(testing::seedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 3000; ++round) {
     StreakLengths lengths(rng() % 9);

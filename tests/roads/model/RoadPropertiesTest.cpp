@@ -1,8 +1,8 @@
-// Properties over random shoes. Every test prints its seed on failure; set ROADS_SEED to replay.
+// Properties over random shoes, on a fixed seed. Every test prints its seed on failure; set
+// ROADS_SEED to replay it or to try other shoes.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -15,14 +15,13 @@
 #include "roads/model/DerivedRoad.h"
 #include "roads/model/LobbyRoad.h"
 #include "roads/model/TableRoads.h"
+#include "tests/roads/model/RoadText.h"
 
 namespace roads {
 namespace {
 
-unsigned testSeed() {
-  if (const char* s = std::getenv("ROADS_SEED")) return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
-  return std::random_device{}();
-}
+using testing::seedTrace;
+using testing::testSeed;
 
 struct Hand {
   int winner;  // 1 banker, 2 player, 3 tie
@@ -110,7 +109,7 @@ std::vector<std::pair<int, int>> referencePlacement(const std::vector<int>& keys
 
 TEST(RoadProperties, EveryResultHasExactlyOneBigRoadCell) {
   const unsigned seed = testSeed();
-  SCOPED_TRACE("ROADS_SEED=" + std::to_string(seed));
+  SCOPED_TRACE(seedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 300; ++round) {
     const std::vector<Hand> shoe = randomShoe(rng, static_cast<int>(rng() % 120));
@@ -160,7 +159,7 @@ TEST(RoadProperties, EveryResultHasExactlyOneBigRoadCell) {
 
 TEST(RoadProperties, DerivedRoadsDependOnlyOnStreakLengths) {
   const unsigned seed = testSeed();
-  SCOPED_TRACE("ROADS_SEED=" + std::to_string(seed));
+  SCOPED_TRACE(seedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 200; ++round) {
     const std::vector<Hand> shoe = randomShoe(rng, static_cast<int>(rng() % 100));
@@ -203,7 +202,7 @@ TEST(RoadProperties, DerivedRoadsDependOnlyOnStreakLengths) {
 
 TEST(RoadProperties, APreviewNeverChangesTheBaseRoad) {
   const unsigned seed = testSeed();
-  SCOPED_TRACE("ROADS_SEED=" + std::to_string(seed));
+  SCOPED_TRACE(seedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 200; ++round) {
     const std::string road = roadOf(randomShoe(rng, static_cast<int>(rng() % 100)));
@@ -249,7 +248,7 @@ TEST(RoadProperties, AnyTextIsSafe) {
   // that are no UTF-8, numbers far out of range. Nothing may crash (the sanitizers watch), and
   // every road still agrees with the cell codes.
   const unsigned seed = testSeed();
-  SCOPED_TRACE("ROADS_SEED=" + std::to_string(seed));
+  SCOPED_TRACE(seedTrace(seed));
   std::mt19937 rng(seed);
   const char* pieces[] = {",", ",", "-", "-", "1", "13", "9", "0", "24", "97", "null", "x", " ", "中", "\xff", "\xe4\xb8",
                           "3", "1e400", "-1", "99999999999999999999999", "0x1f", ".", "", "Infinity", "NaN"};

@@ -1,6 +1,8 @@
 #pragma once
-// Small notations for road tests: results as letters, placements as streak shapes.
+// Small notations for road tests: results as letters, placements as streak shapes; and the seed
+// of the random tests.
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,20 @@
 #include "roads/model/CellCode.h"
 
 namespace roads::testing {
+
+// The seed of every random road test: one fixed default, so that each run tries the same cases,
+// or ROADS_SEED (a decimal number) to try others or to replay a failure. Each test shows it on
+// failure with SCOPED_TRACE(seedTrace(seed)).
+inline constexpr unsigned kDefaultSeed = 20240611u;
+inline unsigned testSeed() {
+  if (const char* text = std::getenv("ROADS_SEED"); text && *text) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end && *end == '\0') return static_cast<unsigned>(value);
+  }
+  return kDefaultSeed;
+}
+inline std::string seedTrace(unsigned seed) { return "ROADS_SEED=" + std::to_string(seed); }
 
 // Expands "B B T P" or "8B P" into `banker`, `player` and `tie` items joined by commas: B banker,
 // P player, T tie, each optionally led by a repeat count; blanks separate.
