@@ -3,6 +3,7 @@
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Events.h"
+#include "platform/tween/Tween.h"
 #include "roads/view/RoadLanguage.h"
 
 namespace roads {
@@ -50,21 +51,12 @@ std::shared_ptr<framework::ButtonEx> askButton(MovieClip& art, const char* name)
 
 }  // namespace
 
-std::shared_ptr<BacVIPAPP_RoadMap> BacVIPAPP_RoadMap::create() {
-  auto panel = std::make_shared<BacVIPAPP_RoadMap>();
-  panel->build();
-  return panel;
-}
-
-BacVIPAPP_RoadMap::~BacVIPAPP_RoadMap() {
-  if (frameCheck_) framework::AppRun::removeFunction(frameCheck_);
-}
-
-void BacVIPAPP_RoadMap::build() {
-  if (art_) return;
+BacVIPAPP_RoadMap::BacVIPAPP_RoadMap() {
   art_ = platform::art::ArtLibrary::shared().create("RoutePanel");
   addChild(art_);
   roadMap_ = platform::art::child<DisplayObjectContainer>(*art_, "roadMap");
+  openBtn_ = platform::art::child<DisplayObject>(*art_, "openBtn");
+  closeBtn_ = platform::art::child<DisplayObject>(*art_, "closeBtn");
   bankerAsk_ = askButton(*art_, "B_raskbtn");
   playerAsk_ = askButton(*art_, "P_raskbtn");
   // The tap area is felt, not seen: the roads show through it.
@@ -104,23 +96,21 @@ void BacVIPAPP_RoadMap::build() {
   init();
 }
 
+BacVIPAPP_RoadMap::~BacVIPAPP_RoadMap() {
+  if (frameCheck_) framework::AppRun::removeFunction(frameCheck_);
+}
+
 void BacVIPAPP_RoadMap::init() {
   art_->setVisible(true);
   fly_ = true;
   if (wired_) return;
   wired_ = true;
-  std::weak_ptr<BacVIPAPP_RoadMap> weak = std::static_pointer_cast<BacVIPAPP_RoadMap>(self());
-  bankerAsk_->addEventListener(MouseEvent::CLICK, [weak](platform::core::Event&) {
-    if (auto me = weak.lock()) me->onBankerAsk();
-  });
-  playerAsk_->addEventListener(MouseEvent::CLICK, [weak](platform::core::Event&) {
-    if (auto me = weak.lock()) me->onPlayerAsk();
-  });
-  roadMap_->addEventListener(MouseEvent::CLICK, [weak](platform::core::Event&) {
-    if (auto me = weak.lock()) me->onRoadMapTap();
-  });
-  bigRoad_->on<RoadmapEvent>(RoadmapEvent::ARRAYSORT, [weak](RoadmapEvent& e) {
-    if (auto me = weak.lock()) me->onArraySort(e);
+  // The children may outlive the panel (anyone may hold them); the subscriptions may not.
+  bankerTap_ = bankerAsk_->subscribe(MouseEvent::CLICK, [this](platform::core::Event&) { onBankerAsk(); });
+  playerTap_ = playerAsk_->subscribe(MouseEvent::CLICK, [this](platform::core::Event&) { onPlayerAsk(); });
+  roadMapTap_ = roadMap_->subscribe(MouseEvent::CLICK, [this](platform::core::Event&) { onRoadMapTap(); });
+  arraySort_ = bigRoad_->subscribe(RoadmapEvent::ARRAYSORT, [this](platform::core::Event& e) {
+    if (auto* sort = dynamic_cast<RoadmapEvent*>(&e)) onArraySort(*sort);
   });
   frameCheck_ = framework::AppRun::callback([this] { onFrame(); });
   framework::AppRun::addFunction(frameCheck_);
@@ -215,6 +205,33 @@ void BacVIPAPP_RoadMap::closeMapFly() {
   }
   fly_ = false;
   art_->setY(FLY_CLOSED_Y);
+}
+
+void BacVIPAPP_RoadMap::onOpenClose() {
+  if (slidOut_) {
+    onClose();
+    return;
+  }
+  slidOut_ = true;
+  slideTo(SLIDE_OUT_X);
+  openBtn_->setVisible(false);
+  closeBtn_->setVisible(true);
+}
+
+void BacVIPAPP_RoadMap::onClose() {
+  if (!slidOut_) return;
+  slidOut_ = false;
+  slideTo(0);
+  openBtn_->setVisible(true);
+  closeBtn_->setVisible(false);
+}
+
+void BacVIPAPP_RoadMap::slideTo(double x) {
+  // A slide still under way gives up its properties to this one, so the art turns where it is.
+  platform::tween::TweenOptions options;
+  options.ease = platform::tween::Ease::CubicInOut;
+  platform::tween::to(art_, SLIDE_SECONDS, {{platform::tween::Property::X, x}, {platform::tween::Property::Y, 0}},
+                      std::move(options));
 }
 
 }  // namespace roads

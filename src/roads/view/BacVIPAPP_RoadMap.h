@@ -10,9 +10,10 @@
 // and draws what it holds. The big road's display raises "arraysort" after each redraw, on which
 // the panel draws the derived roads.
 //
-// Ownership: shared-held; made by create() (the constructor only stores, build() makes the art,
-// the roads and the indicator, then runs init). Its frame check is registered with AppRun
-// through a handle it owns; its listeners hold it weakly.
+// Ownership: shared-held like every display object; the constructor makes the art, the roads
+// and the indicator and runs init, so a panel is ready however it is made. Its frame check is
+// registered with AppRun through a handle it owns, and its listeners on its own children are
+// subscriptions it owns: all of them end with the panel.
 
 #include <array>
 #include <memory>
@@ -47,15 +48,16 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   // Where the art stands when slid in and out.
   static constexpr double FLY_OPEN_Y = 3.7;
   static constexpr double FLY_CLOSED_Y = -226;
+  // The sideways slide of the art (onOpenClose / onClose): where it goes and how long it takes.
+  static constexpr double SLIDE_OUT_X = -430;
+  static constexpr double SLIDE_SECONDS = 0.4;
 
-  static std::shared_ptr<BacVIPAPP_RoadMap> create();
-  BacVIPAPP_RoadMap() = default;
+  static std::shared_ptr<BacVIPAPP_RoadMap> create() { return std::make_shared<BacVIPAPP_RoadMap>(); }
+  // The art, the roads and the indicator, then init.
+  BacVIPAPP_RoadMap();
   ~BacVIPAPP_RoadMap() override;
   BacVIPAPP_RoadMap(const BacVIPAPP_RoadMap&) = delete;
   BacVIPAPP_RoadMap& operator=(const BacVIPAPP_RoadMap&) = delete;
-
-  // Second phase: the art, the roads and the indicator, then init.
-  void build();
 
   // Shows the art and wires the taps on "B_raskbtn", "P_raskbtn" and "roadMap" and the big
   // road's "arraysort"; the fly flag goes on.
@@ -73,10 +75,23 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   void openMapFly() override;
   void closeMapFly() override;
 
+  // Slides the art out to the left (x -430, y 0) over 0.4 s, cubic ease in and out, and swaps
+  // its "openBtn" for its "closeBtn"; when it is already out, the same as onClose. The slide
+  // runs on the loop's tween clock; a new call while the art is moving takes it from where it
+  // stands.
+  void onOpenClose();
+  // When the art is out: slides it back to x 0, y 0 the same way and shows "openBtn" again in
+  // place of "closeBtn". Otherwise nothing.
+  void onClose();
+
   // For the table's view-model and for tests.
   const TableRoads& roads() const { return roads_; }
   int nowMap() const { return roads_.nowMap(); }
   bool flying() const { return fly_; }
+  // Out (or on its way out) after onOpenClose, until onClose.
+  bool slidOut() const { return slidOut_; }
+  const std::shared_ptr<platform::display::DisplayObject>& openButton() const { return openBtn_; }
+  const std::shared_ptr<platform::display::DisplayObject>& closeButton() const { return closeBtn_; }
   // The view of an index of the cycle (`_mapAry`): big road, bead road, big/small road, derived roads.
   std::shared_ptr<platform::display::DisplayObject> mapAry(int index) const;
   const std::shared_ptr<platform::display::MovieClip>& art() const { return art_; }
@@ -100,9 +115,11 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   void showView(int index);
   void showAskButtons();
   void onFrame();
+  void slideTo(double x);
 
   TableRoads roads_;
   bool fly_ = false;
+  bool slidOut_ = false;
   std::shared_ptr<platform::display::MovieClip> art_;
   std::shared_ptr<platform::display::DisplayObjectContainer> roadMap_;
   std::shared_ptr<framework::ButtonEx> bankerAsk_;
@@ -115,8 +132,12 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   std::shared_ptr<Roadmap2C> roadmap2C_;
   std::shared_ptr<Roadmap2D> roadmap2D_;
   std::shared_ptr<PlayerBankerPanelVer2> indicator_;
+  std::shared_ptr<platform::display::DisplayObject> openBtn_;
+  std::shared_ptr<platform::display::DisplayObject> closeBtn_;
   framework::AppRun::Callback frameCheck_;
   bool wired_ = false;
+  // Last, so that they end before the children they listen to are let go.
+  platform::core::Subscription bankerTap_, playerTap_, roadMapTap_, arraySort_;
 };
 
 }  // namespace roads

@@ -2,14 +2,9 @@
 
 namespace roads {
 
-std::shared_ptr<SimpleRoadMap> SimpleRoadMap::create() {
-  auto map = std::make_shared<SimpleRoadMap>();
-  map->initRoad();
-  return map;
-}
+SimpleRoadMap::SimpleRoadMap() { initRoad(); }
 
 void SimpleRoadMap::initRoad() {
-  if (bigRoad_) return;
   bigRoad_ = RoadmapNew2A::createFor(road_.bigRoad(), LobbyRoad::cellSettings());
   addChild(bigRoad_);
 }
@@ -17,7 +12,7 @@ void SimpleRoadMap::initRoad() {
 void SimpleRoadMap::setData(std::optional<std::string_view> roadString) {
   const std::uint64_t before = road_.bigRoad().redraws();
   road_.setData(roadString);
-  if (bigRoad_ && road_.bigRoad().redraws() != before) bigRoad_->drawRoad();
+  if (road_.bigRoad().redraws() != before) bigRoad_->drawRoad();
 }
 
 }  // namespace roads

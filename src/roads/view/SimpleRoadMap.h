@@ -19,12 +19,9 @@ class SimpleRoadMap : public platform::display::Sprite {
   static constexpr int BIG_ROW = LobbyRoad::BIG_ROW;
   static constexpr int BIG_COL = LobbyRoad::BIG_COL;
 
-  // Made and built: the constructor only stores, initRoad builds the road.
-  static std::shared_ptr<SimpleRoadMap> create();
-  SimpleRoadMap() = default;
-
-  // Builds the big road ("circleRoadmapSmall" cells) and adds it as the only child.
-  void initRoad();
+  static std::shared_ptr<SimpleRoadMap> create() { return std::make_shared<SimpleRoadMap>(); }
+  // Builds the road (initRoad), empty until the first road string.
+  SimpleRoadMap();
 
   // A table's road string: no road (std::nullopt) keeps what is drawn; otherwise the road is
   // drawn from it, and the empty text or "null" (a table that never carried a road) empties it.
@@ -34,6 +31,9 @@ class SimpleRoadMap : public platform::display::Sprite {
   const std::shared_ptr<RoadmapNew2A>& bigRoad() const { return bigRoad_; }
 
  private:
+  // Builds the big road ("circleRoadmapSmall" cells) and adds it as the only child.
+  void initRoad();
+
   LobbyRoad road_;
   std::shared_ptr<RoadmapNew2A> bigRoad_;
 };

@@ -9,6 +9,7 @@
 
 #include "roads/view/BacVIPAPP_RoadMap.h"
 #include "roads/view/RoadLanguage.h"
+#include "roads/view/SimpleRoadMap.h"
 
 namespace roads {
 namespace {
@@ -88,6 +89,36 @@ TEST_F(RoadMapPanelTest, StartsEmptyOnTheBigRoad) {
   EXPECT_GT(art.getChildIndex(fresh->beadRoad()), art.getChildIndex(fresh->roadMap()));
   EXPECT_EQ(art.getChildIndex(fresh->indicator()), art.numChildren() - 1);
   EXPECT_EQ(fresh->threeInOne()->numChildren(), 1 + 3);
+}
+
+TEST_F(RoadMapPanelTest, PlainConstructionGivesAWorkingPanelAndLobbyRoad) {
+  // The view-model makes its panel as any display object; set-up is the constructor's.
+  auto made = std::make_shared<BacVIPAPP_RoadMap>();
+  stage->addChild(made);
+  made->setData(kRoad);
+  EXPECT_EQ(trimmed(bigRoadPicture(*made->bigRoad())), kBigRoad);
+  EXPECT_EQ(trimmed(derivedPicture(*made->roadmap2B())), kBigEye);
+  made->init();  // again: shows the art, wires nothing twice
+  stage->removeChild(panel);
+  tap(kRoadX, kRoadY);
+  EXPECT_EQ(made->nowMap(), 1);
+  tap(kBankerAskX, kBankerAskY);
+  EXPECT_FALSE(takesTaps(*made->bankerAskButton()));
+
+  // A child kept past its panel no longer reaches it.
+  auto button = made->bankerAskButton();
+  auto bigRoad = made->bigRoad();
+  stage->removeChild(made);
+  made.reset();
+  platform::display::MouseEvent click(platform::display::MouseEvent::CLICK);
+  button->dispatchEvent(click);
+  RoadmapEvent sort(RoadmapEvent::ARRAYSORT);
+  bigRoad->dispatchEvent(sort);
+
+  auto lobby = std::make_shared<SimpleRoadMap>();
+  ASSERT_EQ(lobby->numChildren(), 1);
+  lobby->setData(kRoad);
+  EXPECT_EQ(trimmed(bigRoadPicture(*lobby->bigRoad())), kBigRoad);
 }
 
 TEST_F(RoadMapPanelTest, SetDataRedrawsEveryRoadIgnoresNoRoadAndClearsOnEmpty) {
@@ -281,6 +312,74 @@ TEST_F(RoadMapPanelTest, SlidesInAndOutOrSaysThereIsNothingToSlide) {
   EXPECT_TRUE(panel->flying());
   EXPECT_EQ(panel->art()->y(), BacVIPAPP_RoadMap::FLY_OPEN_Y);
   EXPECT_TRUE(panel->art()->visible());
+}
+
+TEST_F(RoadMapPanelTest, SlidesSidewaysAndSwapsItsHandle) {
+  const auto& art = panel->art();
+  const auto& open = panel->openButton();
+  const auto& close = panel->closeButton();
+  ASSERT_TRUE(open && close);
+  EXPECT_EQ(open->parent(), art.get());
+  EXPECT_TRUE(open->visible());
+  EXPECT_FALSE(close->visible());
+
+  // Not out: onClose does nothing.
+  panel->onClose();
+  loop.advance(500);
+  EXPECT_FALSE(panel->slidOut());
+  EXPECT_EQ(art->x(), 0);
+  EXPECT_TRUE(open->visible());
+
+  // Out, from wherever the art stood (here slid up out of sight), to -430, 0.
+  panel->closeMapFly();
+  panel->onOpenClose();
+  EXPECT_TRUE(panel->slidOut());
+  EXPECT_FALSE(open->visible());
+  EXPECT_TRUE(close->visible());
+  // Eased in: a quarter of the way in time it has gone only a small part of the way.
+  loop.advance(100);
+  EXPECT_LT(art->x(), 0);
+  EXPECT_GT(art->x(), BacVIPAPP_RoadMap::SLIDE_OUT_X * 0.15);
+  loop.advance(400);
+  EXPECT_EQ(art->x(), BacVIPAPP_RoadMap::SLIDE_OUT_X);
+  EXPECT_EQ(art->y(), 0);
+
+  // The second call slides it back.
+  panel->onOpenClose();
+  EXPECT_FALSE(panel->slidOut());
+  EXPECT_TRUE(open->visible());
+  EXPECT_FALSE(close->visible());
+  loop.advance(500);
+  EXPECT_EQ(art->x(), 0);
+  EXPECT_EQ(art->y(), 0);
+
+  // A call while the art is on its way turns it where it stands: no jump, and it ends in place.
+  panel->onOpenClose();
+  loop.advance(200);
+  const double turnedAt = art->x();
+  ASSERT_LT(turnedAt, 0);
+  panel->onOpenClose();
+  loop.advance(40);
+  EXPECT_GE(art->x(), turnedAt);
+  EXPECT_LT(art->x(), turnedAt / 2);
+  loop.advance(500);
+  EXPECT_EQ(art->x(), 0);
+  EXPECT_TRUE(open->visible());
+  EXPECT_FALSE(close->visible());
+  // The same from the way back: it goes out again to the far end.
+  panel->onOpenClose();
+  loop.advance(500);
+  panel->onClose();
+  loop.advance(200);
+  panel->onOpenClose();
+  loop.advance(500);
+  EXPECT_EQ(art->x(), BacVIPAPP_RoadMap::SLIDE_OUT_X);
+  EXPECT_TRUE(panel->slidOut());
+  EXPECT_TRUE(close->visible());
+
+  // Out of place, the roads still take their taps.
+  tap(kRoadX + BacVIPAPP_RoadMap::SLIDE_OUT_X, kRoadY);
+  EXPECT_EQ(panel->nowMap(), 1);
 }
 
 }  // namespace
