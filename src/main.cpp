@@ -12,7 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/device/NetworkWatch.h"
 #include "platform/display/Stage.h"
+#include "platform/net/rtmp/NetConnection.h"
 #include "platform/render/TextLayout.h"
 
 using namespace platform;
@@ -36,6 +38,8 @@ int runClient(int argc, char** argv) {
   if (options.headless && !options.realtime) clock = std::make_shared<core::ManualClock>();
   else clock = std::make_shared<core::RealClock>();
   core::Runtime runtime(clock, 30);
+  // Media-server connections hear of a change of network at once, not at their next time-out.
+  device::NetworkWatch network(runtime, [] { net::rtmp::NetConnection::notifyNetworkChangeAll(); });
   auto stage = display::Stage::create(runtime);
   auto main = std::make_shared<app::DemoMain>();
   stage->addChild(main);
