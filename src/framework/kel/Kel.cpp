@@ -6,6 +6,7 @@
 #include "framework/kel/KelState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Lifecycle.h"
 #include "platform/display/Stage.h"
 
 namespace framework {
@@ -504,7 +505,8 @@ void Kel::unloadGame(const std::string& alias) {
 
 void Kel::exit() {
   if (!initCheck([] { exit(); })) return;
-  if (auto* rt = platform::core::Runtime::current()) rt->requestQuit();
+  // Through the life cycle, so that whoever keeps state hears "exiting" before the loop stops.
+  platform::device::Lifecycle::instance().quit();
 }
 
 Value Kel::call(const std::string& name, const std::string& functionName, std::vector<Value> args) {

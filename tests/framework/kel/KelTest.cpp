@@ -10,6 +10,7 @@
 #include "framework/events/HallEvent.h"
 #include "framework/events/KelStatusEvent.h"
 #include "framework/kel/KelLocalConnection.h"
+#include "platform/device/Lifecycle.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/support/EventRecorder.h"
 
@@ -340,8 +341,13 @@ TEST_F(KelTest, BusEventsOfProgramControl) {
   EXPECT_EQ(h, 600);
   EXPECT_EQ(rec.joined(), "UnloadGame,UnloadGame,GameCodeChange,SET_GAME_SIZE");
 
+  int exiting = 0;
+  auto sub = platform::device::Lifecycle::instance().subscribe(platform::device::Lifecycle::EXITING,
+                                                               [&](Event&) { ++exiting; });
   Kel::exit();
+  EXPECT_EQ(exiting, 1);
   EXPECT_TRUE(loop.runtime.quitRequested());
+  platform::device::Lifecycle::instance().resetForTests();
 }
 
 TEST_F(KelTest, TheLocalChannelNameIsKelWallClockAndANumber) {
