@@ -148,6 +148,8 @@ TEST_F(MemberPagesTest, TheMemberCentreHostComesFromTheSitesLastTwoLabels) {
       {"http://localhost/", ""},
       {"http://localhost:8080/", ""},
       {"http://localhost/x.y/", ""},
+      {"http://127.0.0.1:18080/", ""},
+      {"http://10.1.2.3/", ""},
       {"http://", ""},
       {"ftp://www.vipbac.example/", ""},
       {"HTTP://www.vipbac.example/", ""},

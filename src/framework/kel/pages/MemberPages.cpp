@@ -67,6 +67,9 @@ std::string memberCentreBase(std::string_view siteBase, const std::vector<Centre
   const std::string_view rest = siteBase.substr(scheme.size() + 3);
   const std::string_view host = rest.substr(0, rest.find('/'));
   if (host.find('.') == std::string_view::npos) return "";
+  // An address has no labels to keep: "127.0.0.1" would give the host "member.0.1".
+  const std::string_view name = host.substr(0, host.find(':'));
+  if (name.find_first_not_of("0123456789.") == std::string_view::npos) return "";
   // The last two dot-separated pieces of everything after "://" (the host's last two labels and
   // what follows them).
   const std::size_t lastDot = rest.rfind('.');
