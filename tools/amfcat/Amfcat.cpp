@@ -1,5 +1,6 @@
 #include "tools/amfcat/Amfcat.h"
 
+#include <cmath>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -100,6 +101,10 @@ Value toJsonForm(const Value& v) {
     case Value::Type::Undefined: return Value::object({{"$undefined", Value(true)}});
     case Value::Type::Date: return Value::object({{"$date", Value(v.number())}});
     case Value::Type::Bytes: return Value::object({{"$bytes", Value(hexOf(v.byteData()))}});
+    case Value::Type::Xml: return Value::object({{"$xml", Value(v.text())}});
+    case Value::Type::Number:
+      if (std::isfinite(v.number())) return v;
+      return Value::object({{"$number", Value(platform::core::numberToText(v.number()))}});
     case Value::Type::Array: {
       std::vector<Value> dense;
       dense.reserve(v.size());
@@ -133,6 +138,16 @@ platform::core::Result<Value> fromJsonForm(const Value& v) {
     if (key == "$date") {
       if (!tagged.isNumber()) return platform::core::makeError("json", "$date takes a number");
       return Value::date(tagged.number());
+    }
+    if (key == "$xml") {
+      if (!tagged.isText()) return platform::core::makeError("json", "$xml takes a text");
+      return Value::xml(tagged.text());
+    }
+    if (key == "$number") {
+      const std::string t = tagged.isText() ? tagged.text() : "";
+      if (t != "NaN" && t != "Infinity" && t != "-Infinity")
+        return platform::core::makeError("json", "$number takes \"NaN\", \"Infinity\" or \"-Infinity\"");
+      return Value(platform::core::textToNumber(t));
     }
     if (key == "$bytes") {
       std::vector<std::uint8_t> bytes;

@@ -6,6 +6,8 @@
 //   undefined  {"$undefined":true}
 //   date       {"$date":<ms since the epoch>}
 //   byte array {"$bytes":"<hex>"}
+//   XML        {"$xml":"<the document's text>"}
+//   NaN, +/-infinity  {"$number":"NaN"}, {"$number":"Infinity"}, {"$number":"-Infinity"}
 // Object keys keep wire order; integers and doubles are plain JSON numbers.
 
 #include <iosfwd>

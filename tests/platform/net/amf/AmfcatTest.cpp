@@ -42,6 +42,10 @@ TEST(Amfcat, PrintsAndEncodesOneJsonValuePerLine) {
        "{\"z\":1,\"a\":[false,\"z\"]}\n"},
       {"amf0 values", "--amf0", hex("06 00 3FF8000000000000 02 0002 6869 0B 408F400000000000 0000 11 0C 03 FF"),
        "{\"$undefined\":true}\n1.5\n\"hi\"\n{\"$date\":1000}\n{\"$bytes\":\"ff\"}\n"},
+      {"values JSON has no form for", "--amf3", hex("05 7FF8000000000000 05 FFF0000000000000 0B 09 3C612F3E"),
+       "{\"$number\":\"NaN\"}\n{\"$number\":\"-Infinity\"}\n{\"$xml\":\"<a/>\"}\n"},
+      {"amf0 xml", "--amf0", hex("0F 00000004 3C612F3E 00 7FF0000000000000"),
+       "{\"$xml\":\"<a/>\"}\n{\"$number\":\"Infinity\"}\n"},
       {"amf0 records keep wire order", "--amf0", hex("03 0001 7A 05 0001 61 0A 00000001 01 01 0000 09"),
        "{\"z\":null,\"a\":[true]}\n"},
   };
