@@ -98,6 +98,8 @@ class BacVIPAPP_RoadMap : public platform::display::Sprite, public BacRoadmapFac
   const std::shared_ptr<platform::display::DisplayObjectContainer>& roadMap() const { return roadMap_; }
   const std::shared_ptr<framework::ButtonEx>& bankerAskButton() const { return bankerAsk_; }
   const std::shared_ptr<framework::ButtonEx>& playerAskButton() const { return playerAsk_; }
+  // The roads draw the panel's one road model: look at them, but change them only through the
+  // panel (setData, the ask buttons, onCloseRask); a road changed on its own throws logic_error.
   const std::shared_ptr<RoadmapNew2A>& bigRoad() const { return bigRoad_; }
   const std::shared_ptr<RoadmapB>& beadRoad() const { return beadRoad_; }
   const std::shared_ptr<RoadmapD>& bigSmallRoad() const { return bigSmallRoad_; }
