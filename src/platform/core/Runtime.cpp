@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace platform::core {
 namespace {
-Runtime*& currentRuntime() {
-  static Runtime* r = nullptr;
-  return r;
+// Every live runtime, oldest first: the newest is the current one. A runtime may end before a
+// newer one (tests do that), so each takes only itself out and none is ever left pointing at
+// one that is gone.
+std::vector<Runtime*>& liveRuntimes() {
+  static std::vector<Runtime*> live;
+  return live;
 }
 std::uint64_t nextSerial() {
   static std::uint64_t s = 0;
@@ -20,15 +24,18 @@ Runtime::Runtime(std::shared_ptr<Clock> clock, double frameRate)
     : clock_(std::move(clock)), frameRate_(frameRate > 0 ? frameRate : 30), serial_(nextSerial()) {
   manual_ = dynamic_cast<ManualClock*>(clock_.get());
   nextFrame_ = static_cast<double>(clock_->nowMs()) + frameIntervalMs();
-  previous_ = currentRuntime();
-  currentRuntime() = this;
+  liveRuntimes().push_back(this);
 }
 
 Runtime::~Runtime() {
-  if (currentRuntime() == this) currentRuntime() = previous_;
+  auto& live = liveRuntimes();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Runtime* Runtime::current() { return currentRuntime(); }
+Runtime* Runtime::current() {
+  const auto& live = liveRuntimes();
+  return live.empty() ? nullptr : live.back();
+}
 
 void Runtime::setFrameRate(double fps) {
   if (!(fps > 0) || fps == frameRate_) return;

@@ -96,7 +96,6 @@ class Runtime {
   std::map<HookId, std::function<void()>> pumps_;
   std::map<HookId, std::function<void()>> afterFrame_;
   HookId nextHook_ = 0;
-  Runtime* previous_ = nullptr;
   bool quit_ = false;
 };
 

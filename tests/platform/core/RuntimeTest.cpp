@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ TEST(Runtime, NestedRuntimesRestoreCurrent) {
     EXPECT_EQ(Runtime::current(), &inner.runtime);
     EXPECT_NE(inner.runtime.serial(), outer.runtime.serial());
   }
+  EXPECT_EQ(Runtime::current(), &outer.runtime);
+
+  // Ended out of order: the current one is always a live one.
+  auto first = std::make_unique<testsupport::ManualLoop>();
+  auto second = std::make_unique<testsupport::ManualLoop>();
+  first.reset();
+  EXPECT_EQ(Runtime::current(), &second->runtime);
+  second.reset();
   EXPECT_EQ(Runtime::current(), &outer.runtime);
 }
 
