@@ -56,29 +56,6 @@ class ArtButton : public ButtonEx {
   const platform::art::ArtLibrary& library_;
 };
 
-// What one frame of a clip shows of one child.
-struct Snap {
-  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
-  bool visible = true;
-  std::optional<std::uint32_t> tint;
-  std::optional<std::string> text;
-};
-
-Snap snap(const DisplayObject& o) {
-  Snap s;
-  s.x = o.x();
-  s.y = o.y();
-  s.scaleX = o.scaleX();
-  s.scaleY = o.scaleY();
-  s.rotation = o.rotation();
-  s.alpha = o.alpha();
-  s.visible = o.visible();
-  const auto& ct = o.colorTransform();
-  if (ct.redMultiplier == 0 && ct.greenMultiplier == 0 && ct.blueMultiplier == 0) s.tint = ct.color();
-  if (auto* t = dynamic_cast<const platform::display::TextField*>(&o)) s.text = t->text();
-  return s;
-}
-
 }  // namespace
 
 ButtonEx::ButtonEx() { everyButton().push_back(this); }
@@ -117,7 +94,7 @@ void ButtonEx::adoptArt(MovieClip& art) {
 
   std::vector<std::shared_ptr<DisplayObject>> order;  // every timeline child, bottom first
   std::vector<std::vector<DisplayObject*>> present(static_cast<std::size_t>(total));
-  std::vector<std::map<DisplayObject*, Snap>> states(static_cast<std::size_t>(total));
+  std::vector<std::map<DisplayObject*, platform::display::ChildState>> states(static_cast<std::size_t>(total));
   std::vector<std::string> labels(static_cast<std::size_t>(total));
   for (int f = 1; f <= total; ++f) {
     const auto fi = static_cast<std::size_t>(f - 1);
@@ -129,7 +106,7 @@ void ButtonEx::adoptArt(MovieClip& art) {
       if (it == order.end()) it = order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), c);
       at = static_cast<std::size_t>(it - order.begin()) + 1;
       present[fi].push_back(c.get());
-      states[fi][c.get()] = snap(*c);
+      states[fi][c.get()] = platform::display::captureState(*c);
     }
   }
 
@@ -147,26 +124,26 @@ void ButtonEx::adoptArt(MovieClip& art) {
     std::vector<std::size_t> shown;
     for (std::size_t fi = 0; fi < states.size(); ++fi)
       if (states[fi].count(c.get())) shown.push_back(fi);
-    const Snap base = states[shown.front()][c.get()];
+    const platform::display::ChildState base = states[shown.front()][c.get()];
     auto varies = [&](auto field) {
       return std::any_of(shown.begin(), shown.end(), [&](std::size_t fi) { return field(states[fi][c.get()]) != field(base); });
     };
-    const bool vx = varies([](const Snap& s) { return s.x; });
-    const bool vy = varies([](const Snap& s) { return s.y; });
-    const bool vsx = varies([](const Snap& s) { return s.scaleX; });
-    const bool vsy = varies([](const Snap& s) { return s.scaleY; });
-    const bool vr = varies([](const Snap& s) { return s.rotation; });
-    const bool va = varies([](const Snap& s) { return s.alpha; });
-    const bool vv = varies([](const Snap& s) { return s.visible; });
-    const bool vt = varies([](const Snap& s) { return s.tint; });
-    const bool vtx = varies([](const Snap& s) { return s.text; });
+    const bool vx = varies([](const platform::display::ChildState& s) { return s.x; });
+    const bool vy = varies([](const platform::display::ChildState& s) { return s.y; });
+    const bool vsx = varies([](const platform::display::ChildState& s) { return s.scaleX; });
+    const bool vsy = varies([](const platform::display::ChildState& s) { return s.scaleY; });
+    const bool vr = varies([](const platform::display::ChildState& s) { return s.rotation; });
+    const bool va = varies([](const platform::display::ChildState& s) { return s.alpha; });
+    const bool vv = varies([](const platform::display::ChildState& s) { return s.visible; });
+    const bool vt = varies([](const platform::display::ChildState& s) { return s.tint; });
+    const bool vtx = varies([](const platform::display::ChildState& s) { return s.text; });
     // Back to what the first frame that shows it shows; a tint that changes comes from frames.
-    c->setPosition(base.x, base.y);
-    c->setScaleX(base.scaleX);
-    c->setScaleY(base.scaleY);
-    c->setRotation(base.rotation);
-    c->setAlpha(base.alpha);
-    c->setVisible(base.visible);
+    c->setPosition(*base.x, *base.y);
+    c->setScaleX(*base.scaleX);
+    c->setScaleY(*base.scaleY);
+    c->setRotation(*base.rotation);
+    c->setAlpha(*base.alpha);
+    c->setVisible(*base.visible);
     if (vt) {
       platform::display::ColorTransform plain;
       plain.alphaMultiplier = c->colorTransform().alphaMultiplier;
@@ -175,7 +152,7 @@ void ButtonEx::adoptArt(MovieClip& art) {
     if (auto* t = dynamic_cast<platform::display::TextField*>(c.get()); t && base.text) t->setText(*base.text);
     if (c->name().empty() || !(vx || vy || vsx || vsy || vr || va || vv || vt || vtx)) continue;
     for (std::size_t fi : shown) {
-      const Snap& s = states[fi][c.get()];
+      const platform::display::ChildState& s = states[fi][c.get()];
       platform::display::ChildState& st = frames[fi].sets[c->name()];
       if (vx) st.x = s.x;
       if (vy) st.y = s.y;

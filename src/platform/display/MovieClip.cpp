@@ -6,7 +6,7 @@
 #include "platform/display/TextField.h"
 
 namespace platform::display {
-namespace {
+
 ChildState captureState(const DisplayObject& o) {
   ChildState s;
   s.x = o.x();
@@ -16,10 +16,11 @@ ChildState captureState(const DisplayObject& o) {
   s.rotation = o.rotation();
   s.alpha = o.alpha();
   s.visible = o.visible();
+  const auto& ct = o.colorTransform();
+  if (ct.redMultiplier == 0 && ct.greenMultiplier == 0 && ct.blueMultiplier == 0) s.tint = ct.color();
   if (auto* t = dynamic_cast<const TextField*>(&o)) s.text = t->text();
   return s;
 }
-}  // namespace
 
 void MovieClip::setTimeline(std::vector<TimelineFrame> frames, std::vector<std::shared_ptr<DisplayObject>> timelineChildren) {
   timelineBusy_ = true;

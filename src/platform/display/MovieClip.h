@@ -24,6 +24,9 @@ struct ChildState {
   std::optional<std::string> text;    // for text fields
 };
 
+// Every property a frame can set, as the object shows it now (a tint only when it is one).
+ChildState captureState(const DisplayObject& o);
+
 struct TimelineFrame {
   std::string label;  // "" for an unlabelled frame
   // The timeline children present on this frame, by name; nullopt: all of them.
