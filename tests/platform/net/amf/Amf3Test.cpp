@@ -18,11 +18,7 @@ using namespace platform::net::amf;
 Bytes encode3(const Value& v) { return amftest::encodeWith<Amf3Writer>(v); }
 platform::core::Result<Value> decode3(const Bytes& b) { return amftest::decodeWhole<Amf3Reader>(b); }
 
-Bytes text3(const std::string& s) {  // an inline AMF3 string body (length, bytes)
-  Bytes b{static_cast<std::uint8_t>(s.size() * 2 + 1)};
-  b.insert(b.end(), s.begin(), s.end());
-  return b;
-}
+using amftest::text3;
 
 // Values whose AMF3 form is the same in both directions.
 TEST(Amf3, EncodesAndDecodesEachTypeByteExact) {

@@ -37,6 +37,16 @@ inline Bytes hex(std::string_view text) {
   return out;
 }
 
+// An inline AMF3 string body: its length (one or two bytes) and its bytes.
+inline Bytes text3(const std::string& s) {
+  Bytes b;
+  const std::size_t h = s.size() * 2 + 1;
+  if (h >= 0x80) b.push_back(static_cast<std::uint8_t>(0x80 | (h >> 7)));
+  b.push_back(static_cast<std::uint8_t>(h & 0x7F));
+  b.insert(b.end(), s.begin(), s.end());
+  return b;
+}
+
 inline std::string toHex(const Bytes& b) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;

@@ -22,14 +22,7 @@ platform::core::Result<Value> readOne(const Bytes& b, Limits limits = {}) {
   return r.read();
 }
 
-Bytes text3(const std::string& s) {
-  Bytes b;
-  const std::size_t h = s.size() * 2 + 1;
-  if (h >= 0x80) b.push_back(static_cast<std::uint8_t>(0x80 | (h >> 7)));
-  b.push_back(static_cast<std::uint8_t>(h & 0x7F));
-  b.insert(b.end(), s.begin(), s.end());
-  return b;
-}
+using amftest::text3;
 
 Value sampleMessage() {
   Value seat = Value::object("game.Seat", {{"name", Value("\xE5\x8F\xB0")}, {"bet", Value(100.5)}, {"chips", Value(5)}});
