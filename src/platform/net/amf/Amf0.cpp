@@ -376,6 +376,13 @@ struct Amf0Writer::Impl {
     out.insert(out.end(), b.begin(), b.end());
   }
 
+  template <class At>
+  void strictArray(std::size_t count, At at) {
+    u8(kStrictArray);
+    detail::storeU32(out, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) value(at(i));
+  }
+
   void value(const Value& v) {
     switch (v.type()) {
       case Value::Type::Undefined: u8(kUndefined); return;
@@ -414,6 +421,10 @@ struct Amf0Writer::Impl {
         if (reference(&v.items(), v)) return;
         const auto& dense = v.items();
         const auto& named = v.entries();
+        if (named.empty()) {
+          strictArray(dense.size(), [&](std::size_t i) -> const Value& { return dense[i]; });
+          return;
+        }
         // Every element goes under its index key. A named key that repeats an index of the
         // dense part names the same element, and the dense one stands (as the AMF3 order of
         // named part, then dense part, has it); an empty key cannot be sent. Named index keys
@@ -444,9 +455,7 @@ struct Amf0Writer::Impl {
         // With nothing named left to send, the array is plain: the strict form is what a
         // reader gives back, so writing it again yields the same bytes.
         if (others == 0) {
-          u8(kStrictArray);
-          detail::storeU32(out, static_cast<std::uint32_t>(run.size()));
-          for (const Value* item : run) value(*item);
+          strictArray(run.size(), [&](std::size_t i) -> const Value& { return *run[i]; });
           return;
         }
         u8(kEcmaArray);
