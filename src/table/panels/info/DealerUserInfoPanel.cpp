@@ -122,8 +122,8 @@ std::shared_ptr<UserInfoApp> UserInfoApp::create() {
 
 void UserInfoApp::initUI() {
   setInfo(platform::art::ArtLibrary::shared().create("UserInfo"));
-  accountBtn_ = platform::art::child<MovieClip>(*info_, "accountBtn");
-  limitBtn_ = platform::art::child<MovieClip>(*info_, "limitBtn");
+  accountBtn_ = platform::art::child<platform::display::DisplayObjectContainer>(*info_, "accountBtn");
+  limitBtn_ = platform::art::child<platform::display::DisplayObjectContainer>(*info_, "limitBtn");
   // The name lives on the account tab.
   userName = textChild(accountBtn_.get(), "userName");
   accountTap_ = accountBtn_->subscribe(platform::display::MouseEvent::CLICK,

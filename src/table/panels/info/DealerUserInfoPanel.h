@@ -91,15 +91,15 @@ class UserInfoApp : public DealerUserInfoPanel {
   static std::shared_ptr<UserInfoApp> create();
   void setUserName(const std::string& text) override;
   void reset() override;
-  const std::shared_ptr<platform::display::MovieClip>& accountBtn() const { return accountBtn_; }
-  const std::shared_ptr<platform::display::MovieClip>& limitBtn() const { return limitBtn_; }
+  const std::shared_ptr<platform::display::DisplayObjectContainer>& accountBtn() const { return accountBtn_; }
+  const std::shared_ptr<platform::display::DisplayObjectContainer>& limitBtn() const { return limitBtn_; }
 
  protected:
   void initUI() override;
   void LoadDict() override;
 
  private:
-  std::shared_ptr<platform::display::MovieClip> accountBtn_, limitBtn_;
+  std::shared_ptr<platform::display::DisplayObjectContainer> accountBtn_, limitBtn_;
   platform::core::Subscription accountTap_, limitTap_;
 };
 

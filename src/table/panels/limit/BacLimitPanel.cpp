@@ -100,8 +100,8 @@ std::shared_ptr<BacLimitPanelApp> BacLimitPanelApp::create(std::shared_ptr<Movie
 }
 
 void BacLimitPanelApp::buildMore() {
-  accountBtn_ = platform::art::child<MovieClip>(*limitUI_, "accountBtn");
-  limitBtn_ = platform::art::child<MovieClip>(*limitUI_, "limitBtn");
+  accountBtn_ = platform::art::child<platform::display::DisplayObjectContainer>(*limitUI_, "accountBtn");
+  limitBtn_ = platform::art::child<platform::display::DisplayObjectContainer>(*limitUI_, "limitBtn");
   userName_ = textIn(accountBtn_.get(), "userName");
   accountTap_ = accountBtn_->subscribe(platform::display::MouseEvent::CLICK, [this](platform::core::Event&) {
     VideoGameEvent e(VideoGameEvent::USERINFO_PANEL);

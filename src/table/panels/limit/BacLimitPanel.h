@@ -62,15 +62,15 @@ class BacLimitPanelApp : public BacLimitPanel {
 
   void initText() override;
   void setUserName(const std::string& name);
-  const std::shared_ptr<platform::display::MovieClip>& accountBtn() const { return accountBtn_; }
-  const std::shared_ptr<platform::display::MovieClip>& limitBtn() const { return limitBtn_; }
+  const std::shared_ptr<platform::display::DisplayObjectContainer>& accountBtn() const { return accountBtn_; }
+  const std::shared_ptr<platform::display::DisplayObjectContainer>& limitBtn() const { return limitBtn_; }
   const std::shared_ptr<platform::display::TextField>& userName() const { return userName_; }
 
  protected:
   void buildMore() override;
 
  private:
-  std::shared_ptr<platform::display::MovieClip> accountBtn_, limitBtn_;
+  std::shared_ptr<platform::display::DisplayObjectContainer> accountBtn_, limitBtn_;
   std::shared_ptr<platform::display::TextField> userName_;
   platform::core::Subscription accountTap_, limitTap_;
 };
