@@ -1,6 +1,7 @@
 #include "table/panels/message/MessageTxtPanel.h"
 
 #include "framework/kel/Kel.h"
+#include "game/BacCodes.h"
 #include "platform/art/ArtLibrary.h"
 
 namespace table {
@@ -139,16 +140,13 @@ std::shared_ptr<BacResultPanel> BacResultPanel::create(std::shared_ptr<MovieClip
 
 std::vector<int> BacResultPanel::litAreas(std::int32_t code) {
   if (code < 1) return {};
-  int c = code % 24;
-  if (c == 0) c = 24;
-  const int small = (c - 1) / 12;
-  const int winner = ((c - 1) % 12) / 4 + 1;
-  const int pair = (c - 1) % 4;
-  std::vector<int> areas{winner, small == 0 ? 6 : 7};
-  if (pair == 1 || pair == 3) areas.push_back(4);
-  if (pair == 2 || pair == 3) areas.push_back(5);
-  if (pair > 0) areas.push_back(12);
-  if (code > 96) areas.push_back(13);
+  const game::ResultInfo r = game::decodeResult(std::to_string(code));
+  if (r.none || r.cancelled) return {};
+  std::vector<int> areas{r.winner, r.small ? 7 : 6};
+  if (r.pair == 1 || r.pair == 3) areas.push_back(4);
+  if (r.pair == 2 || r.pair == 3) areas.push_back(5);
+  if (r.pair > 0) areas.push_back(12);
+  if (r.perfectPair) areas.push_back(13);
   return areas;
 }
 
