@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,20 @@ class TableFixture : public kelfakes::KelFixture {
   void SetUp() override {
     KelFixture::SetUp();
     loadTableArt();
-    initFacade();
+    initFacade(nullptr, {}, dictionaries());
     frame();
+  }
+
+  // The dictionaries the facade starts with: none, so that every text reads as its id.
+  virtual framework::XmlDocMap dictionaries() { return {}; }
+  // The shipped English dictionary, for pictures.
+  static framework::XmlDocMap shippedDictionary() {
+    std::ifstream in("assets/text/dict/us.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    framework::XmlDocMap m;
+    m.set("us", framework::parseXml(text.str()));
+    return m;
   }
 
   // The alert texts shown so far, in order.
