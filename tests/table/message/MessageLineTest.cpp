@@ -89,8 +89,9 @@ class ResultLights : public tabletest::TableFixture {
       if (auto l = panel->light(a); l && l->visible()) out += (out.empty() ? "" : ",") + std::to_string(a);
     return out;
   }
+  // The art is loaded by the fixture, so the panel is made only after it.
   std::shared_ptr<BacResultPanel> panel =
-      BacResultPanel::create(platform::art::ArtLibrary::shared().create("ResultAll"));
+      (tabletest::loadTableArt(), BacResultPanel::create(platform::art::ArtLibrary::shared().create("ResultAll")));
 };
 
 TEST_F(ResultLights, CodesLightTheirAreas) {
