@@ -16,7 +16,8 @@ def f(v):
 
 
 def suit_shape(name, suit, cx, cy, size, extra=""):
-    """One suit mark of `size` (its box), centred on (cx, cy), as a single non-zero fill."""
+    """One suit mark of `size` (its box), centred on (cx, cy): a group of filled pieces, each a fill
+    of its own, so that their overlaps never cancel."""
     s = size / 2
     color = RED if suit in "HD" else BLACK
     parts = []
@@ -37,8 +38,8 @@ def suit_shape(name, suit, cx, cy, size, extra=""):
             parts.append('<circle x="%s" y="%s" r="%s"/>' % (f(x * s), f(y * s), f(0.38 * s)))
         parts.append('<path d="M %s %s L %s %s L %s %s L %s %s Z"/>' % (
             f(-0.12 * s), f(0.0), f(-0.38 * s), f(0.95 * s), f(0.38 * s), f(0.95 * s), f(0.12 * s), f(0.0)))
-    return '<shape name="%s" x="%s" y="%s" fill="%s" rule="nonzero"%s>%s</shape>' % (
-        name, f(cx), f(cy), color, extra, "".join(parts))
+    pieces = "".join(p.replace("/>", ' fill="%s"/>' % color) for p in parts)
+    return '<sprite name="%s" x="%s" y="%s"%s>%s</sprite>' % (name, f(cx), f(cy), extra, pieces)
 
 
 def face_children(w, h):
