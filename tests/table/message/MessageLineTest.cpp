@@ -83,17 +83,15 @@ TEST_F(MessageLine, ALineDestroyedWithATimerPendingIsNotReached) {
 
 class ResultLights : public tabletest::TableFixture {
  protected:
-  void SetUp() override {
-    TableFixture::SetUp();
-    panel = BacResultPanel::create(platform::art::ArtLibrary::shared().create("ResultAll"));
-  }
   std::string lit() const {
     std::string out;
     for (int a = 1; a <= BacResultPanel::AREAS; ++a)
       if (auto l = panel->light(a); l && l->visible()) out += (out.empty() ? "" : ",") + std::to_string(a);
     return out;
   }
-  std::shared_ptr<BacResultPanel> panel;
+  // The art is loaded by the fixture, so the panel is made only after it.
+  std::shared_ptr<BacResultPanel> panel =
+      (tabletest::loadTableArt(), BacResultPanel::create(platform::art::ArtLibrary::shared().create("ResultAll")));
 };
 
 TEST_F(ResultLights, CodesLightTheirAreas) {
