@@ -1,25 +1,16 @@
 #pragma once
-// The table panels' art, loaded once per test program into the shared library, and a stage of
-// the design size on a manual loop.
+// A stage of the design size on a manual loop, with the table art loaded (see TableFixture.h),
+// for the panels that need no facade.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/art/ArtLibrary.h"
 #include "platform/display/Stage.h"
 #include "tests/support/Harness.h"
+#include "tests/table/TableFixture.h"
 
 namespace tabletest {
-
-inline void loadTableArt() {
-  static const bool loaded = [] {
-    auto r = platform::art::ArtLibrary::shared().load("assets/art/table");
-    EXPECT_TRUE(r.ok());
-    return true;
-  }();
-  (void)loaded;
-}
 
 struct Screen {
   Screen() {
