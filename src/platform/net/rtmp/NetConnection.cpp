@@ -44,11 +44,15 @@ NetConnection::NetConnection(core::Runtime& runtime, NetConnectionSettings setti
       requestedEncoding_(gDefaultEncoding),
       lookup_(std::make_unique<HostLookup>()) {
   pump_ = runtime_.addPump([this] { step(); });
+  ioWatch_ = runtime_.addIoWatch([this](std::vector<core::Runtime::IoWait>& out) {
+    if (socket_ && socket_->isOpen()) out.push_back({socket_->fd(), socket_->connecting() || socket_->queued() > 0});
+  });
   registry().push_back(this);
 }
 
 NetConnection::~NetConnection() {
   runtime_.removePump(pump_);
+  runtime_.removeIoWatch(ioWatch_);
   auto& all = registry();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   for (auto& [id, stream] : streams_) stream->connectionGone();
