@@ -13,6 +13,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/net/amf/Amf.h"
 #include "tests/game/FakeLink.h"
+#include "tools/house/dealer/Baccarat.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ using platform::core::Event;
 using platform::core::Value;
 
 Value roundUpdate(int countdown, const char* status) {
-  std::string road;
-  for (int i = 0; i < 40; ++i) road += (i ? "," : "") + std::to_string(1 + i % 24) + "-" + std::to_string(i % 10);
+  static const std::string road = house::dealer::dealRoad(11, 40);
   return Value::object({{"action", "onUpdate"}, {"sid", "0123456789abcdef0123456789abcdef"}, {"gameType", 3001},
                         {"gameCode", 25}, {"gameCodeName", "V25"}, {"status", status}, {"countDown", countdown},
                         {"roundNo", "3-41"}, {"roundSerial", "25000123"}, {"dealerName", "Anna"},
