@@ -109,6 +109,23 @@ TEST_F(GameE2E, LoginChainInOrder) {
   EXPECT_EQ(closeCount, 0);
 }
 
+TEST_F(GameE2E, ChipSetsAndTheHeartbeat) {
+  enter("player1", "pass1111");
+  model->setChip("10,100,1000");
+  model->setChip("10,7");  // not a ladder value: refused, the set stays
+  runFor(200);
+  EXPECT_EQ(model->chipList(), std::optional<std::string>("10,100,1000"));
+  EXPECT_EQ(model->userInfo()->chipList(), "10,100,1000");
+  EXPECT_EQ(recorder->count("ON_SETCHIP"), 2u);
+
+  runFor(3000);
+  const std::size_t beats = recorder->count("ON_CHK");
+  EXPECT_GE(beats, 3u);
+  service().setFaults({true, 0, ""});
+  runFor(3000);
+  EXPECT_EQ(recorder->count("ON_CHK"), beats);
+}
+
 TEST_F(GameE2E, TheModelFollowsAShoeSegment) {
   enter("player1", "pass1111");
   house::dealer::Table& dealer = house_->table(kTable);
