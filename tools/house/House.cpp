@@ -60,6 +60,13 @@ Result<void> House::start() {
   services_.add("HallVip", [this, accounts](const std::string&, const std::string&) {
     return std::make_unique<HallService>(runtime_, *accounts, halls_, true);
   });
+  // One game service per table, on its dealer; the path's rest must be a table number.
+  services_.add(game::GameService::PATH, [this](const std::string&, const std::string& rest) -> std::unique_ptr<Service> {
+    if (rest.empty() || rest.size() > 4 || rest.find_first_not_of("0123456789") != std::string::npos || rest[0] == '0')
+      return nullptr;
+    const std::string video = directory_.site.mediaServer.empty() ? options_.host : directory_.site.mediaServer;
+    return std::make_unique<game::GameService>(runtime_, *accounts_, table(std::stoi(rest)), video);
+  });
   auto rtmp = services_.listen(options_.host, options_.rtmpPort);
   if (!rtmp) {
     web_->stop();
@@ -101,12 +108,16 @@ void House::setFaults(Faults f) {
   if (members_) members_->setFaults(std::move(f));
 }
 
+game::GameService* House::gameService(int number) const {
+  return dynamic_cast<game::GameService*>(services_.find(std::string(game::GameService::PATH) + std::to_string(number)));
+}
+
 Faults House::faults() const { return members_ ? members_->faults() : Faults{}; }
 
 dealer::Table& House::table(int number) {
   auto& t = tables_[number];
   if (!t) {
-    dealer::TableOptions o;
+    dealer::TableOptions o = tableDefaults_;
     o.table = number;
     o.seed = options_.seed;
     t = std::make_unique<dealer::Table>(runtime_, o);

@@ -17,6 +17,7 @@
 #include "platform/core/Runtime.h"
 #include "tools/house/dealer/Table.h"
 #include "tools/house/hall/HallService.h"
+#include "tools/house/game/GameService.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/members/MemberService.h"
 #include "tools/house/rtmp/ServiceHost.h"
@@ -70,6 +71,10 @@ class House {
 
   // The dealer of a table, started on first use, shuffled from the house seed.
   dealer::Table& table(int number);
+  // The game service of a table once a client has opened it ("BacPlayerVip/g" + number).
+  game::GameService* gameService(int number) const;
+  // Settings of the tables made from now on (betting seconds, squeeze seconds...).
+  dealer::TableOptions& tableDefaults() { return tableDefaults_; }
 
  private:
   platform::core::Runtime& runtime_;
@@ -81,6 +86,7 @@ class House {
   ServiceHost services_;
   HallState halls_;
   std::map<int, std::unique_ptr<dealer::Table>> tables_;
+  dealer::TableOptions tableDefaults_;
   platform::core::HookId pump_ = 0;
   bool started_ = false;
 };
