@@ -99,6 +99,7 @@ void MiPokerPanel::setMiPokerVIP(std::string_view mode) {
     if (watcher) card->setShowDivision(SHOW_DIVISION);
     else card->setUpdateDelayTime(SEND_DELAY_MS);
   }
+  if (!arrowsFollowMode_) return;
   for (auto* back : {backPoker1_.get(), backPoker2_.get()}) {
     for (const char* arrow : {"arrow1", "arrow2"}) {
       if (auto a = back->getChildByName(arrow)) a->setVisible(!watcher);

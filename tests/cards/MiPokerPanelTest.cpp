@@ -99,6 +99,31 @@ TEST_F(MiPokerPanelTest, OffersTheSidesCardsOneAtATime) {
   EXPECT_EQ(panel->poker1()->currentFrame(), 53);
 }
 
+TEST_F(MiPokerPanelTest, ModeMakesBothCardsSqueezersOrWatchers) {
+  auto panel = add(MiPokerPanelVer2::create());
+  auto arrows = [&] {
+    int shown = 0;
+    for (const auto& back : {panel->backPoker1(), panel->backPoker2()})
+      for (const char* name : {"arrow1", "arrow2"}) shown += back->getChildByName(name)->visible();
+    return shown;
+  };
+  panel->setMiPokerVIP("noV");
+  for (const auto& card : {panel->miPoker1(), panel->miPoker2()}) {
+    EXPECT_FALSE(card->isMostVIP());
+    EXPECT_EQ(card->showDivision(), 30);
+    EXPECT_EQ(card->spreadLevel(), 80);
+    EXPECT_EQ(card->lockSpecialAngle(), 90);
+  }
+  EXPECT_EQ(arrows(), 0);
+  panel->setMiPokerVIP("v");
+  for (const auto& card : {panel->miPoker1(), panel->miPoker2()}) {
+    EXPECT_TRUE(card->isMostVIP());
+    EXPECT_EQ(card->updateDelayTime(), 1000);
+    EXPECT_TRUE(card->sensor()->mouseEnabled());
+  }
+  EXPECT_EQ(arrows(), 4);
+}
+
 TEST_F(MiPokerPanelTest, ThirdCardComesAloneAndIsCoveredOnlyWhenItArrives) {
   auto panel = squeezer();
   panel->setPoker("S.5,H.13,D.2,C.1,H.9,", "Y,Y,Y,Y,N,N", "10", "player");
