@@ -37,9 +37,12 @@ struct Squeeze {
     runtime.advance(34);
     renderer.render(*stage);
   }
-  // The finger between two points of a corner peel, more than 5 units apart.
-  platform::display::Point finger(int i) const {
-    return panel->miPoker1()->localToGlobal(i % 2 ? platform::display::Point{80, 160} : platform::display::Point{95, 140});
+  // The finger between two points more than 5 units apart: of a corner peel (the flap turns a
+  // little every frame), or of a peel from the card's edge (the flap only slides).
+  platform::display::Point finger(int i, bool corner) const {
+    using platform::display::Point;
+    const Point p = corner ? (i % 2 ? Point{80, 160} : Point{95, 140}) : (i % 2 ? Point{8, 150} : Point{8, 138});
+    return panel->miPoker1()->localToGlobal(p);
   }
 };
 
@@ -47,20 +50,20 @@ void BM_SqueezeFrame(benchmark::State& state) {
   Squeeze s;
   int i = 0;
   for (auto _ : state) {
-    const auto p = s.finger(i++);
+    const auto p = s.finger(i++, state.range(0) == 1);
     s.stage->pointerMove(p.x, p.y);
     s.runtime.advance(34);  // the frame: the fold step runs on the frame tick
     s.renderer.render(*s.stage);
     benchmark::DoNotOptimize(s.renderer.data());
   }
 }
-BENCHMARK(BM_SqueezeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqueezeFrame)->ArgName("corner")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_FoldOnly(benchmark::State& state) {
   Squeeze s;
   int i = 0;
   for (auto _ : state) {
-    const auto p = s.finger(i++);
+    const auto p = s.finger(i++, true);
     s.stage->pointerMove(p.x, p.y);
     s.panel->miPoker1()->flipProcess();
     benchmark::DoNotOptimize(s.panel->miPoker1()->pointSymmetry());

@@ -43,6 +43,9 @@ std::shared_ptr<SquintCard> MiPokerPanel::makeCard(const std::string& name, std:
   auto& art = platform::art::ArtLibrary::shared();
   back = art.create("BackPoker");
   face = art.create("MiPoker");
+  // Both stay still while the fold moves over them every frame: drawn from cached images.
+  back->setCacheAsBitmap(true);
+  face->setCacheAsBitmap(true);
   auto finger = art.create("FigerLeftPic");
   finger->setCacheAsBitmap(true);
   auto card = SquintCard::create(back, face, finger);
