@@ -138,6 +138,16 @@ TEST_F(MiPokerPanelTest, ThirdCardComesAloneAndIsCoveredOnlyWhenItArrives) {
   loop.advance(1100);
   EXPECT_EQ(opened, (std::vector<std::string>{"YYYYYN"}));
 
+  // The banker's third card, opened before the server echoes it, stays open through the next
+  // round update.
+  panel->setPoker("S.5,H.13,D.2,C.1,,D.7", "Y,Y,Y,Y,N,N", "10", "banker");
+  EXPECT_NE(panel->miPoker1()->displayedCardContainer()->mask(), nullptr);
+  panel->directPokerShow(*panel->miPoker1());
+  panel->setPoker("S.5,H.13,D.2,C.1,,D.7", "Y,Y,Y,Y,N,N", "10", "banker");
+  EXPECT_EQ(panel->miPoker1()->displayedCardContainer()->mask(), nullptr);
+  loop.advance(1100);
+  EXPECT_EQ(opened.back(), "YYYYNY");
+
   // A watcher's replay on the banker's third card survives the next round update.
   auto watcher = add(MiPokerPanelVer2::create());
   watcher->setMiPokerVIP("noV");
