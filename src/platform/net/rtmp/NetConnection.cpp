@@ -209,7 +209,8 @@ void NetConnection::flushOutput() {
 
 void NetConnection::step() {
   auto token = aliveToken();
-  if (!queued_.empty()) {
+  // Inside connect() status stays queued for the loop (a reconnect queues the old "Closed").
+  if (!queued_.empty() && !inConnect_) {
     flushQueued();
     if (token.expired()) return;
   }
