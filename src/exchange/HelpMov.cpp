@@ -61,6 +61,13 @@ void HelpMov::build() {
     c->setAlpha(0);
     endGroup_.push_back(c);
   }
+  // The texts lie over the buttons without taking the pointer, so the art's own drawing lets the
+  // pointer through to them; the overlay itself still takes every press on its area, so nothing
+  // beneath it is reached.
+  art_->setMouseEnabled(false);
+  graphics().beginFill(0x000000, 0);
+  graphics().drawRect(0, 0, width(), height());
+  graphics().endFill();
   setVisible(false);
   setAlpha(0);
   onStage_ = framework::whenOnStage(*this, [this] { setUp(); });
