@@ -119,8 +119,9 @@ void HelpMov::start() {
   framework::fadePanel(self(), FADE_SECONDS, 1);
   triedFallback_ = false;
   requested_.clear();
-  load(movieUrl(Kel::getLanguage()));
+  // Up before the request, so that an answer at once (a cached file) still closes it.
   Kel::openLoadingPrompt();
+  load(movieUrl(Kel::getLanguage()));
 }
 
 void HelpMov::load(const std::string& url) {

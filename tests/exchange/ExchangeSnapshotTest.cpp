@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/kel/Kel.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "exchange/ManualMovie.h"
 #include "tests/exchange/MovieBytes.h"
 
 namespace {
@@ -82,10 +85,31 @@ TEST_F(ExchangeSnapshot, ManualOverlay) {
   snap("manual-loading.png");
   ASSERT_TRUE(done);
   done(exchangetest::movieOf(4, 640, 420));
-  frame();
-  settle();
+  loop.advance(1000);
   snap("manual-end.png");
   EXPECT_TRUE(helpMov->endGroup().front()->visible());
+}
+
+// The movie the simulator serves plays through in the overlay.
+TEST_F(ExchangeSnapshot, TheBuiltManual) {
+  std::ifstream in(BUILT_MANUAL, std::ios::binary);
+  ASSERT_TRUE(in) << BUILT_MANUAL;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  Kel::setDomain("http://member.test/");
+  helpMov->setFetch([&](const std::string& url, auto done) {
+    EXPECT_NE(url.find("mov_"), std::string::npos);
+    done(bytes);
+  });
+  openCredit(100, 0, "1:1");
+  clickOn(*panel->creditView()->help(), 16, 16);
+  ASSERT_NE(helpMov->movie(), nullptr);
+  EXPECT_GT(helpMov->movie()->totalFrames(), 30);
+  loop.advance(3500);  // into the second step, the knob on its way
+  snap("manual-built-middle.png");
+  loop.advance(10000);
+  EXPECT_EQ(helpMov->movie()->currentFrame(), helpMov->movie()->totalFrames());
+  EXPECT_TRUE(helpMov->endGroup().front()->visible());
+  snap("manual-built-end.png");
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ TEST_F(HelpMovTest, TheMoviePlaysToItsEndAndOffersRepeatAndExit) {
   EXPECT_FALSE(prompt());
   ASSERT_NE(helpMov->movie(), nullptr);
   EXPECT_EQ(helpMov->movie()->totalFrames(), 6);  // the text entry is no frame
-  frame();
-  settle();
+  loop.advance(1000);
   EXPECT_EQ(helpMov->alpha(), 1);
   EXPECT_EQ(helpMov->movie()->currentFrame(), 6);
   EXPECT_TRUE(endShown());
@@ -72,7 +71,9 @@ TEST_F(HelpMovTest, TheMoviePlaysToItsEndAndOffersRepeatAndExit) {
   frame();
   settle();
   EXPECT_FALSE(endShown());
-  loop.advance(2000);
+  EXPECT_LT(helpMov->movie()->currentFrame(), 60);
+  loop.advance(6500);
+  EXPECT_EQ(helpMov->movie()->currentFrame(), 60);
   EXPECT_TRUE(endShown());
 
   clickOn(*platform::art::child<platform::display::Sprite>(*helpMov->art(), "f_exitBtn"));
