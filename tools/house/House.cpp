@@ -53,6 +53,13 @@ Result<void> House::start() {
   web_->setGateway([members](const WebSite::Bytes& body) { return answerGateway(*members, body); });
   auto http = web_->start(options_.host, options_.httpPort);
   if (!http) return http.error();
+  Accounts* accounts = accounts_.get();
+  services_.add("Hall", [this, accounts](const std::string&, const std::string&) {
+    return std::make_unique<HallService>(runtime_, *accounts, halls_, false);
+  });
+  services_.add("HallVip", [this, accounts](const std::string&, const std::string&) {
+    return std::make_unique<HallService>(runtime_, *accounts, halls_, true);
+  });
   auto rtmp = services_.listen(options_.host, options_.rtmpPort);
   if (!rtmp) {
     web_->stop();

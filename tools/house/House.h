@@ -16,6 +16,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
 #include "tools/house/dealer/Table.h"
+#include "tools/house/hall/HallService.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/members/MemberService.h"
 #include "tools/house/rtmp/ServiceHost.h"
@@ -59,6 +60,8 @@ class House {
   Accounts& accounts() { return *accounts_; }
   MemberService& members() { return *members_; }
   ServiceHost& services() { return services_; }
+  // The lobby applications' switches, table list and call log.
+  HallState& halls() { return halls_; }
   const Directory& directory() const { return directory_; }
 
   void setFaults(Faults f);
@@ -76,6 +79,7 @@ class House {
   std::unique_ptr<MemberService> members_;
   std::unique_ptr<WebSite> web_;
   ServiceHost services_;
+  HallState halls_;
   std::map<int, std::unique_ptr<dealer::Table>> tables_;
   platform::core::HookId pump_ = 0;
   bool started_ = false;

@@ -9,6 +9,8 @@ namespace table {
 
 double DigitalLogic::toCents(double n) {
   if (!std::isfinite(n)) return n;
+  // Beyond this a double holds no fraction of a cent, and scaling by 100 could overflow.
+  if (std::fabs(n) >= 1e15) return n;
   return std::round(n * 100) / 100 + 0.0;
 }
 

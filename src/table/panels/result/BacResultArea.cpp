@@ -1,6 +1,9 @@
 #include "table/panels/result/BacResultArea.h"
 
 #include <array>
+#include <string>
+
+#include "game/BacCodes.h"
 
 namespace table {
 
@@ -18,11 +21,12 @@ const std::array<std::vector<std::int32_t>, 24> kRows{{
 }  // namespace
 
 std::vector<std::int32_t> BacResultArea::getResultArea(std::int32_t code) {
+  // Below 1 a code is no result, a cancelled round, or a value no round carries.
   if (code < 1) return {};
-  int c = code % 24;
-  if (c == 0) c = 24;
-  std::vector<std::int32_t> areas = kRows[static_cast<std::size_t>(c - 1)];
-  if (code > 96) areas.push_back(13);
+  const game::ResultInfo r = game::decodeResult(std::to_string(code));
+  if (r.none || r.cancelled || r.cls < 1 || r.cls > 24) return {};
+  std::vector<std::int32_t> areas = kRows[static_cast<std::size_t>(r.cls - 1)];
+  if (r.perfectPair) areas.push_back(13);
   return areas;
 }
 

@@ -44,6 +44,7 @@ class ToolBarPanel : public platform::display::Sprite {
   const Button& exitBtn() const { return exitBtn_; }
   const Button& betHistoryBtn() const { return betHistoryBtn_; }
   const Button& helpBtn() const { return helpBtn_; }
+  const Button& settingBtn() const { return settingBtn_; }
 
  protected:
   // The app's build steps, run after the base's own.
