@@ -1,10 +1,17 @@
 #include "table/BacVIPGameAppMain.h"
 
 #include "framework/kel/Kel.h"
+#include "game/VIPModel.h"
 
 namespace table {
 
 BacVIPGameAppMain::~BacVIPGameAppMain() = default;
+
+BacVIPGameAppMain::ModelFactory BacVIPGameAppMain::liveModel() {
+  return [](const EnterInfo& info, const std::string& gameType, const std::string& gameCode, double delay, bool local) {
+    return std::make_shared<game::BacVIPModel>(info.toRole(), gameType, gameCode, delay, local);
+  };
+}
 
 void BacVIPGameAppMain::gameInit() {
   if (controller_ && controller_->parent() != this) addChild(controller_);

@@ -38,6 +38,9 @@ class BacVIPGameAppMain : public platform::display::Sprite {
   // Makes the table controller, which builds the whole table screen.
   using ControllerFactory = std::function<std::shared_ptr<BacViewModel>()>;
 
+  // The live table model of a VIP baccarat table (game::BacVIPModel).
+  static ModelFactory liveModel();
+
   BacVIPGameAppMain(ModelFactory makeModel, ControllerFactory makeController)
       : makeModel_(std::move(makeModel)), makeController_(std::move(makeController)) {}
   ~BacVIPGameAppMain() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/VIPModel.h"
 #include "table/BacVIPGameAppMain.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/table/FakeVIPModel.h"
@@ -31,6 +32,12 @@ TEST(EnterInfo, RoleNamesToRecords) {
     EXPECT_STREQ(text(info.vip), c.vip) << c.name;
     EXPECT_STREQ(text(info.userEnterType), c.role) << c.name;
   }
+}
+
+TEST(TableHostModel, TheLiveModelTakesTheRole) {
+  auto model = BacVIPGameAppMain::liveModel()(EnterInfo::fromRoleName("master"), "3001", "8", 0, false);
+  EXPECT_NE(dynamic_cast<game::BacVIPModel*>(model.get()), nullptr);
+  EXPECT_EQ(model->gameType(), std::optional<std::string>("3001"));
 }
 
 class TableHost : public tabletest::TableFixture {
