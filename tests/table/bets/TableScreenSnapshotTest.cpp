@@ -10,6 +10,7 @@
 #include "platform/display/Events.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
+#include "table/panels/bets/BetAreaLabels.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
 #include "table/panels/bets/ChipStackPanel.h"
@@ -42,7 +43,9 @@ class TableScreenPictures : public tabletest::TableFixture {
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);
 
-    stage->addChild(ArtLibrary::shared().create("BacTableFelt"));
+    felt = ArtLibrary::shared().create("BacTableFelt");
+    stage->addChild(felt);
+    labelBetAreas(*felt);
     lights = BacResultPanel::create(ArtLibrary::shared().create("ResultAll"));
     lights->setY(390.3);
     stage->addChild(lights);
@@ -93,6 +96,7 @@ class TableScreenPictures : public tabletest::TableFixture {
     return {z->x() + 24, 406 + z->y() + z->height() - 14};
   }
 
+  std::shared_ptr<platform::display::MovieClip> felt;
   std::shared_ptr<BacResultPanel> lights;
   std::shared_ptr<BetSensorPanel> zones;
   std::shared_ptr<ChipStackPanel> stacks;
@@ -166,6 +170,7 @@ TEST_F(TableScreenPictures, TheToolbarOpen) {
   toolbar->serviceBtn()->dispatchEvent(click);
   toolbar->functionBtn()->dispatchEvent(click);
   snap("table-toolbar-service.png");
+  EXPECT_EQ(felt->getChildByNameAs<platform::display::TextField>("label12")->text(), "EITHER PAIR");
   EXPECT_TRUE(toolbar->functionUI()->visible());
   EXPECT_TRUE(toolbar->toolUI()->visible());
 
