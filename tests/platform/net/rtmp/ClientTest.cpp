@@ -196,6 +196,35 @@ TEST(RtmpClient, PeersThatStallOrRefuseTheHandshakeFail) {
   }
 }
 
+TEST(RtmpClient, APeerClosingInTheMiddleOfTheHandshakeFailsAtOnce) {
+  Bytes halfS1(1 + 700, 0x11);
+  halfS1[0] = 3;
+  Bytes wholeS0S1(1 + kHandshakeSize, 0x22);
+  wholeS0S1[0] = 3;
+  const struct {
+    const char* name;
+    Bytes before;  // what the peer sends before it closes
+  } cases[] = {{"before S0", {}}, {"inside S1", halfS1}, {"before S2", wholeS0S1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ManualLoop loop;
+    FakePeer peer(loop.runtime, FakePeer::Mode::Raw);
+    NetConnection nc(loop.runtime);
+    Codes codes;
+    codes.attach(nc);
+    nc.connect(urlFor(peer.port()));
+    ASSERT_TRUE(loop.pumpUntil([&] { return peer.rawReceived().size() == 1 + kHandshakeSize; }));
+    if (!c.before.empty()) peer.sendRaw(c.before);
+    peer.closeSocket();
+    // The close is news at once: no program time passes before the failure.
+    ASSERT_TRUE(loop.pumpUntil([&] { return !codes.list.empty(); }));
+    EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Failed"});
+    EXPECT_FALSE(nc.connected());
+    loop.advance(nc.settings().connectTimeoutMs + 1000);
+    EXPECT_EQ(codes.list.size(), 1u) << "no time-out after the failure";
+  }
+}
+
 TEST(RtmpServerCore, DropsClientsThatStallOrSendJunk) {
   struct Case {
     const char* name;
