@@ -181,7 +181,9 @@ void LiveGame::onBet(const Value& m) {
     for (const auto& [key, value] : m.entries()) {
       int type = betTypeOfKey(key);
       if (!type) continue;
-      if (pending_->getAmount(type) != 0) {
+      if (!std::isfinite(value.toNumber())) {
+        log::warn("game: a bet reply with an amount that is not a number was not booked: " + key);
+      } else if (pending_->getAmount(type) != 0) {
         committed_->addBet(type, value.toNumber());
       } else if (value.toNumber() != 0) {
         late += " " + key + "=" + value.toText();
@@ -201,8 +203,9 @@ void LiveGame::onBet(const Value& m) {
 void LiveGame::onRestoreChips(const Value& m) {
   restored_ = true;
   committed_->cancelBet();
+  // An amount that is no number would make every later limit check pass: it is not booked.
   for (const auto& [key, value] : m.entries())
-    if (int type = betTypeOfKey(key)) committed_->addBet(type, value.toNumber());
+    if (int type = betTypeOfKey(key); type && std::isfinite(value.toNumber())) committed_->addBet(type, value.toNumber());
   raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, std::string("TOTAL_BET"));
 }
 

@@ -217,7 +217,7 @@ TEST_F(LiveGameFixture, RestoredChipsSurviveTheNextBettingStart) {
   login();
   update(Value::object({{"status", "dealing"}, {"credit", 10000}, {"payoff", 0}}));
   events.clear();
-  server.message("onRestoreChips", Value::object({{"b1", 300}, {"b6", "50"}, {"b0", 7}, {"bx", 1}}));
+  server.message("onRestoreChips", Value::object({{"b1", 300}, {"b6", "50"}, {"b0", 7}, {"bx", 1}, {"b2", "junk"}}));
   ASSERT_EQ(types(), (Strings{"BET_INFO_COMMITTED"}));
   EXPECT_EQ(events[0].status, std::optional<std::string>("TOTAL_BET"));
   EXPECT_EQ(game.committedBets()->total(), 350);
