@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tools/house/video/VideoService.h"
 #include "video/VideoHDSD.h"
@@ -142,10 +143,14 @@ TEST(VideoInterop, WithoutItsPeersTheHouseSaysSoAndPlaysNothing) {
   options.nginxModule = dir.file("no-such-module.so");
   options.tables = {{"3001", "1", "VIP Table 1"}};
   house::VideoService service(loop.runtime, options);
+  testsupport::LogCapture log;
   EXPECT_FALSE(service.start());
   EXPECT_EQ(service.state(), house::VideoService::State::Failed);
-  EXPECT_FALSE(service.reason().empty());
   EXPECT_FALSE(service.publishing());
+  loop.advance(1000);
+  EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), 1u) << log.all();
+  EXPECT_TRUE(log.contains("no video")) << log.all();
+  EXPECT_NE(log.all().find(service.reason()), std::string::npos);
 }
 
 }  // namespace

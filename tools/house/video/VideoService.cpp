@@ -185,7 +185,7 @@ void VideoService::startPublishers() {
     std::string filter = "drawtext=textfile=" + dir + "/" + name + ".txt:fontcolor=white:fontsize=40:box=1:boxcolor=black@0.6:x=(w-tw)/2:y=40";
     if (access(font.c_str(), R_OK) == 0) filter += ":fontfile=" + font;
     // The wall clock, for reading the delay from publish to picture by eye.
-    filter += ",drawtext=text='%{localtime\\:%H.%M.%S}':fontcolor=yellow:fontsize=24:x=20:y=h-40";
+    filter += ",drawtext=text='%{localtime\\:%H.%M.%S}':fontcolor=yellow:fontsize=24:x=w-tw-20:y=h-40";
     if (access(font.c_str(), R_OK) == 0) filter += ":fontfile=" + font;
     auto p = std::make_unique<Process>();
     const bool ok = p->start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
