@@ -24,6 +24,9 @@ namespace {
 constexpr double FADE_SECONDS = 0.25;
 
 void fetchByHttp(const std::string& url, std::function<void(platform::core::Result<HelpMov::Bytes>)> done) {
+  // Before the login has given the member site there is no address to ask.
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+    return done(platform::core::Error{"url", "no member site for " + url});
   platform::net::http::Request r;
   r.url = url;
   platform::net::http::HttpClient::shared().send(

@@ -176,3 +176,21 @@ TEST_F(ExchangePanelTest, QuickAddAndTheSliderToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExchangeCentring : public exchangetest::ExchangeFixture {};
+
+TEST_F(ExchangeCentring, UnderNoScaleItCentresByThePanelsScale) {
+  framework::Kel::setScaleMode("noScale");
+  stage->setScaleMode(platform::display::StageScaleMode::NoScale);
+  framework::Kel::setPanelsScale(0.5);
+  EXPECT_DOUBLE_EQ(panel->x(), (stage->stageWidth() - panel->width() * 0.5) / 2);
+  EXPECT_DOUBLE_EQ(panel->y(), (stage->stageHeight() - panel->height() * 0.5) / 2);
+  stage->setScreenSize(900, 900);  // and again on a resize
+  EXPECT_DOUBLE_EQ(panel->x(), (900 - panel->width() * 0.5) / 2);
+  frame();
+  EXPECT_DOUBLE_EQ(panel->scaleX(), 0.5);  // the facade scales it
+}
+
+}  // namespace

@@ -139,3 +139,21 @@ TEST_F(HelpMovTest, ItFitsTheStage) {
 }
 
 }  // namespace
+
+namespace {
+
+class HelpMovByHttp : public exchangetest::ExchangeFixture {};
+
+// Without a member site the manual cannot be had: both tries fail at once and the prompt closes.
+TEST_F(HelpMovByHttp, WithoutAMemberSiteThePromptCloses) {
+  framework::Kel::setDomain("");
+  exchange::InnerEvent e(exchange::InnerEvent::HelpMovStart);
+  framework::Kel::dispatchEvent(e);
+  EXPECT_EQ(helpMov->requested(), (std::vector<std::string>{"app/flash/zub/game/outlet/ExchangeMov/mov_" +
+                                                                framework::Kel::getLanguage() + ".zip",
+                                                            "app/flash/zub/game/outlet/ExchangeMov/mov_us.zip"}));
+  EXPECT_FALSE(panels->loadingPrompt->visible());
+  EXPECT_TRUE(helpMov->visible());
+}
+
+}  // namespace

@@ -274,3 +274,20 @@ TEST_F(MusicPanelTest, TheWindowFadesCentresAndDrags) {
 }
 
 }  // namespace
+
+namespace {
+
+class MusicAlerts : public musictest::MusicFixture {};
+
+TEST_F(MusicAlerts, NoSoundChannelAsksToCheckTheSoundCard) {
+  std::vector<std::string> alerts;
+  auto sub = framework::Kel::bus().subscribe(framework::KelStatusEvent::ALERT, [&](platform::core::Event& e) {
+    alerts.push_back(static_cast<framework::KelStatusEvent&>(e).alertText);
+  });
+  framework::MediaPlayerEvent e(framework::MediaPlayerEvent::SoundChannelError);
+  panel->player().dispatchEvent(e);
+  EXPECT_EQ(alerts, (std::vector<std::string>{"CHECK_SOUND_CARD"}));  // no dictionary in this fixture
+  EXPECT_EQ(passes, 0);
+}
+
+}  // namespace
