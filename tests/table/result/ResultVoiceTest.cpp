@@ -2,6 +2,7 @@
 
 #include "table/panels/result/BacMp3Player.h"
 #include "table/panels/result/BacResultArea.h"
+#include "table/panels/result/LiveSoundFX.h"
 #include "tests/support/Harness.h"
 
 namespace table {
@@ -108,6 +109,19 @@ TEST(BacMp3Player, AVoiceThatDoesNotLoadIsSilent) {
   player.ResultMp3();
   loop.advance(4600);
   EXPECT_FALSE(player.announcing());
+}
+
+TEST(LiveSoundFX, EachCallPlaysItsEffectAndAMissingOneIsSkipped) {
+  testsupport::ManualLoop loop;
+  Voices v;
+  LiveSoundFX fx(v.factory());
+  fx.playCountdown();
+  fx.playCountdown();
+  fx.playCommit();
+  EXPECT_EQ(v.played, (std::vector<std::string>{"CountdownSnd", "CountdownSnd", "BetSucceedSnd"}));
+  LiveSoundFX fromFiles;  // no such files in the assets folder: silent
+  fromFiles.playCommit();
+  fromFiles.playCountdown();
 }
 
 }  // namespace
