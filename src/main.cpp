@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/DemoMain.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -16,10 +16,53 @@
 #include "platform/display/Stage.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/render/TextLayout.h"
+#include "shell/Main.h"
 
 using namespace platform;
 
 namespace {
+
+// Scripted input for headless runs (the demo's typed login): "MS=click X Y" presses and releases
+// at a stage point, "MS=type TEXT" types into the focused field. Typed text is never logged.
+std::vector<core::TimerId> scheduleInput(core::Runtime& runtime, display::Stage& stage,
+                                         const std::vector<std::string>& steps) {
+  std::vector<core::TimerId> ids;
+  for (const std::string& step : steps) {
+    const auto eq = step.find('=');
+    const auto space = step.find(' ', eq == std::string::npos ? 0 : eq);
+    long long at = -1;
+    if (eq != std::string::npos) {
+      try {
+        at = std::stoll(step.substr(0, eq));
+      } catch (...) {
+        at = -1;
+      }
+    }
+    if (at < 0 || space == std::string::npos) {
+      core::log::error("input-at: expected MS=click X Y or MS=type TEXT");
+      continue;
+    }
+    const std::string verb = step.substr(eq + 1, space - eq - 1);
+    const std::string rest = step.substr(space + 1);
+    if (verb == "click") {
+      double x = 0, y = 0;
+      if (std::sscanf(rest.c_str(), "%lf %lf", &x, &y) != 2) {
+        core::log::error("input-at: click needs X Y");
+        continue;
+      }
+      ids.push_back(runtime.setTimeout(at, [&stage, x, y] {
+        stage.pointerMove(x, y);
+        stage.pointerDown(x, y);
+        stage.pointerUp(x, y);
+      }));
+    } else if (verb == "type") {
+      ids.push_back(runtime.setTimeout(at, [&stage, rest] { stage.textInput(rest); }));
+    } else {
+      core::log::error("input-at: unknown action " + verb);
+    }
+  }
+  return ids;
+}
 
 int runClient(int argc, char** argv) {
   core::Settings& settings = core::Settings::instance();
@@ -30,7 +73,7 @@ int runClient(int argc, char** argv) {
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");
-  for (const char* folder : {"/widgets", "/panels"}) {
+  for (const char* folder : {"/widgets", "/panels", "/shell"}) {
     if (auto r = art::ArtLibrary::shared().load(artDir + folder); !r.ok()) core::log::error(r.error().describe());
   }
 
@@ -41,11 +84,12 @@ int runClient(int argc, char** argv) {
   // Media-server connections hear of a change of network at once, not at their next time-out.
   device::NetworkWatch network(runtime, [] { net::rtmp::NetConnection::notifyNetworkChangeAll(); });
   auto stage = display::Stage::create(runtime);
-  auto main = std::make_shared<app::DemoMain>();
-  stage->addChild(main);
+  auto entry = shell::Entry::create();
+  stage->addChild(entry);
+  const auto script = scheduleInput(runtime, *stage, settings.getAll("input-at"));
 
   const int status = backend::run(runtime, *stage, options);
-  std::printf("vipbac: %s\n", main->summary().c_str());
+  std::printf("vipbac: %s\n", entry->main()->summary().c_str());
   if (options.headless)
     std::printf("vipbac: ran %llu frames headless%s, %lld ms of program time\n",
                 static_cast<unsigned long long>(runtime.frameCount()), options.realtime ? " in real time" : "",

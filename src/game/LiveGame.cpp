@@ -128,13 +128,22 @@ void LiveGame::onPendingChange() {
   std::optional<std::string> status;
   const double total = pending_->total();
   const double credit = user_->credit();
-  // A credit that is no number refuses every chip: never let an unknown balance pass.
-  if (total > credit || (std::isnan(credit) && total > 0)) {
+  // A credit that is no number refuses the chip: an unknown balance never lets a bet pass. The
+  // undo that follows is not refused for it again, so the earlier chips stay.
+  const bool unknownCredit = std::isnan(credit) && total > 0 && !undoing_;
+  bool refused = false;
+  if (total > credit || unknownCredit) {
     status = "INSUFFICIENT_CREDIT";
-    pending_->undoBet();  // raises the event of the set after the undo first
+    refused = true;
   } else if (!checker_->checkMax()) {
     status = checker_->failedReason();
-    pending_->undoBet();
+    refused = true;
+  }
+  if (refused) {
+    const bool outer = !undoing_;
+    undoing_ = true;
+    pending_->undoBet();  // raises the event of the set after the undo first
+    if (outer) undoing_ = false;
   }
   raise(LiveGameEvent::BET_INFO, pending_, std::move(status));
 }

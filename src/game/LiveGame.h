@@ -132,6 +132,7 @@ class LiveGame : public platform::core::EventDispatcher {
   bool chDealerLock_ = false;
   int bettingSinceChDealer_ = 0;
   bool betInFlight_ = false;
+  bool undoing_ = false;
 };
 
 }  // namespace game

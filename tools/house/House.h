@@ -16,9 +16,12 @@
 #include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
 #include "tools/house/dealer/Table.h"
+#include "tools/house/hall/HallService.h"
+#include "tools/house/game/GameService.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/members/MemberService.h"
 #include "tools/house/rtmp/ServiceHost.h"
+#include "tools/house/video/VideoService.h"
 #include "tools/house/web/WebSite.h"
 
 namespace house {
@@ -34,9 +37,16 @@ struct HouseOptions {
   std::string dataDir = defaultDataDir();
   std::string webRoot = defaultWebRoot();
   int httpDelayMs = 0;               // every web answer waits this long
+  // Dealer video from nginx and ffmpeg (off unless asked: each table costs an encoder).
+  bool video = false;
+  int videoPort = VideoOptions::DEFAULT_PORT;  // the first of three route ports; 0 picks free ones
+  std::string videoDir = defaultVideoDir();    // where the nginx configuration and logs are written
+  std::vector<VideoTable> videoTables = defaultVideoTables();
 
   static std::string defaultDataDir();  // the repository's assets/house
   static std::string defaultWebRoot();  // the build tree's generated site
+  static std::string defaultVideoDir();  // the build tree's house/video
+  static std::vector<VideoTable> defaultVideoTables();  // game type "3001", tables 1 to 6
 };
 
 class House {
@@ -59,14 +69,23 @@ class House {
   Accounts& accounts() { return *accounts_; }
   MemberService& members() { return *members_; }
   ServiceHost& services() { return services_; }
+  // The lobby applications' switches, table list and call log.
+  HallState& halls() { return halls_; }
   const Directory& directory() const { return directory_; }
 
   void setFaults(Faults f);
   Faults faults() const;
   std::size_t requests(const std::string& path) const { return web_ ? web_->requests(path) : 0; }
 
+  // The dealer video; nullptr unless video was asked for. publishing() says whether it plays.
+  VideoService* video() { return video_.get(); }
+
   // The dealer of a table, started on first use, shuffled from the house seed.
   dealer::Table& table(int number);
+  // The game service of a table once a client has opened it ("BacPlayerVip/g" + number).
+  game::GameService* gameService(int number) const;
+  // Settings of the tables made from now on (betting seconds, squeeze seconds...).
+  dealer::TableOptions& tableDefaults() { return tableDefaults_; }
 
  private:
   platform::core::Runtime& runtime_;
@@ -76,7 +95,10 @@ class House {
   std::unique_ptr<MemberService> members_;
   std::unique_ptr<WebSite> web_;
   ServiceHost services_;
+  HallState halls_;
   std::map<int, std::unique_ptr<dealer::Table>> tables_;
+  dealer::TableOptions tableDefaults_;
+  std::unique_ptr<VideoService> video_;
   platform::core::HookId pump_ = 0;
   bool started_ = false;
 };

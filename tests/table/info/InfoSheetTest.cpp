@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "game/BacVipLimiter.h"
 #include "table/panels/info/DealerUserInfoPanel.h"
 #include "table/panels/limit/BacLimitPanel.h"
 #include "tests/table/TableFixture.h"
@@ -73,6 +74,20 @@ TEST_F(InfoSheets, LimitSheetTextsForMissingUnboundedAndPlainLimits) {
   EXPECT_EQ(sheet->textOf("hightlow"), "5000");
   EXPECT_EQ(sheet->textOf("eitherPairMax"), "NO_LIMIT");
   EXPECT_EQ(sheet->textOf("perfectPairMax"), "- - -");
+}
+
+TEST_F(InfoSheets, LimitSheetReadsTheTablesLimitHolder) {
+  auto sheet = BacLimitPanelApp::create(platform::art::ArtLibrary::shared().create("LimitMc"));
+  auto limiter = std::make_shared<game::BacVipLimiter>();
+  limiter->setUserInfo(platform::core::Value::object(
+      {{"max", platform::core::Value("20000")}, {"min", platform::core::Value(10)}, {"pair", platform::core::Value(2500.5)}}));
+  sheet->setData(limiter);
+  EXPECT_EQ(sheet->textOf("roundBetMax"), "20000");
+  EXPECT_EQ(sheet->textOf("roundBetMin"), "10");
+  EXPECT_EQ(sheet->textOf("maxPair"), "2500.5");
+  EXPECT_EQ(sheet->textOf("maxTie"), "- - -") << "a limit the record lacks";
+  sheet->setData(std::shared_ptr<game::LimiterFace>());
+  EXPECT_EQ(sheet->textOf("roundBetMax"), "20000") << "no holder changes nothing";
 }
 
 TEST_F(InfoSheets, LimitSheetWithoutOptionalFieldsAndItsCloseButton) {

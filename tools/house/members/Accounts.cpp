@@ -194,6 +194,12 @@ std::optional<std::string> Accounts::login(const std::string& id, const std::str
   std::lock_guard<std::mutex> lock(mutex_);
   const Account* a = find(id, hallCode);
   if (!a || a->password != password) return std::nullopt;
+  // One session per account: a new login ends the earlier one.
+  const auto index = static_cast<std::size_t>(a - dir_.accounts.data());
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    if (it->second == index) it = sessions_.erase(it);
+    else ++it;
+  }
   return newSession(static_cast<std::size_t>(a - dir_.accounts.data()));
 }
 

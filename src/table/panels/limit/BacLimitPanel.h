@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "game/LimiterFace.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
@@ -36,6 +37,8 @@ class BacLimitPanel : public platform::display::Sprite {
   void changeShowStatus();
   virtual void initText();
   void setData(const LimitSource& getLimit);
+  // The table's limit holder (none leaves the sheet as it is).
+  void setData(const std::shared_ptr<game::LimiterFace>& limiter);
   // The close button: hides the sheet; its content stays for the next time it is shown.
   void onCloseLimitPanel();
 

@@ -1,7 +1,7 @@
 #include "table/panels/message/MessageTxtPanel.h"
 
 #include "framework/kel/Kel.h"
-#include "game/BacCodes.h"
+#include "table/panels/result/BacResultArea.h"
 #include "platform/art/ArtLibrary.h"
 
 namespace table {
@@ -50,7 +50,8 @@ void MessageTxtPanel::show(const std::string& text) {
   setVisible(true);
   message_txt_->setText(text);
   framework::Kel::getDictLabelToTextField(message_txt_, text, 1);
-  msgTimer_.start(MESSAGE_MS, [this] { onTimer(); });
+  msgTimer_.setHandler([this] { onTimer(); });
+  msgTimer_.reset();
 }
 
 void MessageTxtPanel::onTimer() {
@@ -138,25 +139,13 @@ std::shared_ptr<BacResultPanel> BacResultPanel::create(std::shared_ptr<MovieClip
   return p;
 }
 
-std::vector<int> BacResultPanel::litAreas(std::int32_t code) {
-  if (code < 1) return {};
-  const game::ResultInfo r = game::decodeResult(std::to_string(code));
-  if (r.none || r.cancelled) return {};
-  std::vector<int> areas{r.winner, r.small ? 7 : 6};
-  if (r.pair == 1 || r.pair == 3) areas.push_back(4);
-  if (r.pair == 2 || r.pair == 3) areas.push_back(5);
-  if (r.pair > 0) areas.push_back(12);
-  if (r.perfectPair) areas.push_back(13);
-  return areas;
-}
-
 std::shared_ptr<MovieClip> BacResultPanel::light(int area) const {
   if (area < 1 || area > AREAS) return nullptr;
   return resultListArr_[static_cast<std::size_t>(area - 1)];
 }
 
 void BacResultPanel::showResult(std::int32_t code) {
-  for (int area : litAreas(code)) {
+  for (std::int32_t area : BacResultArea::getResultArea(code)) {
     if (auto l = light(area)) {
       l->setVisible(true);
       l->gotoAndPlay(1);

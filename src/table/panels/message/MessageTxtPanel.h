@@ -20,7 +20,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
-#include "table/OwnedTimer.h"
+#include "table/panels/common/PanelTimer.h"
 
 namespace table {
 
@@ -65,7 +65,7 @@ class MessageTxtPanel : public platform::display::Sprite {
   bool built_ = false;
   bool _runmsg = false;
   std::deque<std::string> tmpAryMsg_;
-  OwnedTimer msgTimer_;
+  PanelTimer msgTimer_{MESSAGE_MS, 1};
 };
 
 // The table's message line over the art "messgeTxtMc", "win_lan" and "lose_lan".
@@ -93,8 +93,6 @@ class BacResultPanel : public platform::display::Sprite {
   void checkLight();
   void reset();
 
-  // The lit areas of a result code, in the order winner, big/small, pairs, perfect pair.
-  static std::vector<int> litAreas(std::int32_t code);
   // The light of an area 1..13 (null when the art lacks it).
   std::shared_ptr<platform::display::MovieClip> light(int area) const;
   const std::shared_ptr<platform::display::MovieClip>& resultUI() const { return resultUI_; }

@@ -1,0 +1,74 @@
+#include "shell/CheckDomain.h"
+
+namespace shell {
+
+namespace http = platform::net::http;
+
+std::shared_ptr<CheckDomain> CheckDomain::create(const std::string& candidates, const std::string& separator) {
+  std::shared_ptr<CheckDomain> c(new CheckDomain());
+  std::vector<std::string> pieces;
+  if (separator.empty()) {
+    pieces.push_back(candidates);
+  } else {
+    std::size_t from = 0;
+    while (true) {
+      const auto at = candidates.find(separator, from);
+      pieces.push_back(candidates.substr(from, at == std::string::npos ? std::string::npos : at - from));
+      if (at == std::string::npos) break;
+      from = at + separator.size();
+    }
+  }
+  std::weak_ptr<CheckDomain> weak = c;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].empty()) continue;
+    auto d = std::make_unique<DomainData>();
+    d->domain = pieces[i];
+    DomainData* raw = d.get();
+    const auto delay = static_cast<std::int32_t>(i / LOADS_PER_SECOND) * 1000;
+    d->delay.setTimeToPerform(delay, [weak, raw] {
+      if (auto self = weak.lock()) self->start(*raw);
+    });
+    c->probes_.push_back(std::move(d));
+  }
+  // Without a probe there is nothing to wait for.
+  if (!c->probes_.empty()) c->self_ = c;
+  return c;
+}
+
+CheckDomain::~CheckDomain() = default;
+
+void CheckDomain::start(DomainData& d) {
+  if (sent_ || d.started) return;
+  d.started = true;
+  http::Request r;
+  r.url = "http://" + d.domain + PROBE_PATH;
+  r.timeoutMs = 10000;
+  std::weak_ptr<CheckDomain> weak = weak_from_this();
+  const std::string domain = d.domain;
+  d.load = http::HttpClient::shared().send(std::move(r), [weak, domain](platform::core::Result<http::Response> res) {
+    if (auto self = weak.lock()) self->answer(domain, res.ok());
+  });
+}
+
+void CheckDomain::answer(const std::string& domain, bool reachable) {
+  ++answers_;
+  if (sent_) return;
+  if (reachable) {
+    finish(CheckDomainEvent::Check, domain);
+  } else if (answers_ == probes_.size()) {
+    finish(CheckDomainEvent::NoDomain, "");
+  }
+}
+
+void CheckDomain::finish(const char* type, const std::string& domain) {
+  sent_ = true;
+  for (auto& p : probes_) {
+    if (!p->started) p->delay.clear();
+  }
+  // Held until the listeners have run; loads already out are left to end by themselves.
+  auto keep = std::move(self_);
+  CheckDomainEvent e(type, domain);
+  dispatchEvent(e);
+}
+
+}  // namespace shell

@@ -1,0 +1,332 @@
+// From the login view to the game state against the operator simulator: the typed login, its
+// failures and time-outs, the lost connection, the return to the application and the hand-off.
+#include <algorithm>
+
+#include "framework/utils/DataRecord.h"
+#include "platform/net/rtmp/NetConnection.h"
+#include "shell/Hall.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace shelltest {
+namespace {
+
+using framework::Kel;
+
+class LoginE2E : public ShellFixture {
+ protected:
+  // Presses enter and runs until the shell has left s_login; counts the attempt's outcomes.
+  void loginAndWait() {
+    auto& a = main();
+    view().enter();
+    ASSERT_EQ(state(), "s_login");
+    ASSERT_TRUE(a.attempt());
+    outcomes.clear();
+    subs.push_back(a.attempt()->subscribe(shell::LoginProcessEvent::LoginSuccess,
+                                          [this](platform::core::Event&) { outcomes.push_back("success"); }));
+    subs.push_back(a.attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    ASSERT_TRUE(drive([&] { return state() != "s_login"; })) << "stuck in " << a.attempt()->stateName();
+    // Late answers must not make a second outcome.
+    loop.advance(12000);
+  }
+  std::vector<std::string> hallCalls() const {
+    std::vector<std::string> out;
+    for (const auto& c : house->halls().calls) {
+      if (c.rfind("Hall:", 0) == 0) out.push_back(c.substr(5));
+    }
+    return out;
+  }
+
+  std::vector<std::string> outcomes;
+  std::vector<platform::core::Subscription> subs;
+};
+
+TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
+  // A phone names itself, so the hall hears its device information too.
+  platform::core::Settings::instance().set("device", "phone");
+  testsupport::LogCapture log;
+  startShell();
+  ASSERT_TRUE(ready());
+  EXPECT_EQ(state(), "s_loginView");
+  EXPECT_TRUE(view().pwdInput->displayAsPassword());
+  EXPECT_FALSE(view().tick());
+  view().toggleTick();
+  type("player1@vip", "pass1111");
+  loginAndWait();
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"success"}));
+  EXPECT_EQ(state(), "s_game");
+  auto calls = hallCalls();
+  ASSERT_GE(calls.size(), 5u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
+            (std::vector<std::string>{"setHallID", "setNewGameInfo", "setLang", "setDeviceInfo", "login"}));
+  EXPECT_EQ(gameStatus, (std::vector<std::string>{"InitGame", "StartGame"}));
+  EXPECT_EQ(lastId, "player1@vip");
+  EXPECT_EQ(lastZorvi, house->halls().chatLink + "&lang=zh-cn");
+  EXPECT_TRUE(main().ui()->game->visible());
+  EXPECT_FALSE(view().visible());
+  EXPECT_FALSE(main().ui()->cover->visible());
+  EXPECT_FALSE(Kel::getSID().empty());
+  framework::DataRecord rec("default");
+  EXPECT_EQ(rec.getData("recAccount").toText(), "player1@vip");
+  const std::string sid = Kel::getSID();
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text.find("pass1111"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(sid), std::string::npos) << line.text;
+  }
+}
+
+struct FailCase {
+  const char* name;
+  const char* account;
+  const char* password;
+  std::function<void(house::House&)> arrange;
+  const char* errCode;
+};
+
+TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword) {
+  using Set = std::set<std::string>;
+  auto memberFault = [](std::string method) {
+    return [method](house::House& h) {
+      house::Faults f;
+      f.fault = Set{method};
+      h.setFaults(f);
+    };
+  };
+  auto hallDrop = [](std::string method) { return [method](house::House& h) { h.halls().faults.drop.insert(method); }; };
+  const std::vector<FailCase> cases = {
+      {"empty password", "player1@vip", "", nullptr, "CHECK_PASSWORD"},
+      {"empty account", "", "x", nullptr, "CHECK_USERNAME"},
+      {"wrong password", "player1@vip", "nope", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
+      {"unknown hall code", "player1@nohall", "pass1111", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
+      {"hall code missing", "player1@", "pass1111", nullptr, "HALLCODE_ERROR"},
+      {"no account before @", "@vip", "pass1111", nullptr, "LOGIN_FAILED"},
+      {"no @ under Enable", "player1", "pass1111", nullptr, "NOT_ACTIVATED"},
+      {"version Disable", "player1@vip", "pass1111", [](house::House& h) { h.accounts().setVersionState("Disable"); },
+       "UPDATE_APP"},
+      {"version refused", "player1@vip", "pass1111",
+       [](house::House& h) {
+         house::Faults f;
+         f.eventFalse = Set{"Member.checkVersion"};
+         h.setFaults(f);
+       },
+       "CODE_10002013"},
+      {"area denied", "player1@vip", "pass1111", [](house::House& h) { h.halls().faults.areaDenied = true; },
+       "AREA_DENIED"},
+      {"login domains down", "player1@vip", "pass1111",
+       [](house::House& h) {
+         house::Faults f;
+         f.failPaths = Set{"/app/flash/zub/game/outlet/ck.json"};
+         h.setFaults(f);
+       },
+       "DOMAINLIST_ERROR"},
+      {"hall refuses", "player1@vip", "pass1111", [](house::House& h) { h.halls().faults.refuseConnect = true; },
+       "CODE_10002012"},
+      {"no version answer", "player1@vip", "pass1111", memberFault("Member.checkVersion"), "CODE_10002001"},
+      {"no domain list", "player1@vip", "pass1111", memberFault("Member.getDomainList"), "CODE_10002010"},
+      {"no scheme answer", "player1@vip", "pass1111", memberFault("Member.getServerIP"), "CODE_10002011"},
+      {"no login answer", "player1@vip", "pass1111", hallDrop("login"), "CODE_10002007"},
+  };
+  startShell();
+  ASSERT_TRUE(ready());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house->setFaults({});
+    house->halls().faults = {};
+    house->accounts().setVersionState("Enable");
+    if (c.arrange) c.arrange(*house);
+    type(c.account, c.password);
+    loginAndWait();
+    EXPECT_EQ(outcomes, (std::vector<std::string>{c.errCode}));
+    EXPECT_EQ(state(), "s_loginView");
+    EXPECT_EQ(alertText(), Kel::getDictID(c.errCode));
+    EXPECT_EQ(view().pwd(), "");
+    EXPECT_EQ(view().id(), c.account);
+    EXPECT_FALSE(main().ui()->cover->visible());
+    Kel::closeAlert();
+  }
+}
+
+TEST_F(LoginE2E, AnAccountWithoutHallCodeLogsInUnderReview) {
+  house->accounts().setVersionState("Review");
+  startShell();
+  ASSERT_TRUE(ready());
+  type("review1", "pass4444");
+  loginAndWait();
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"success"}));
+  EXPECT_EQ(state(), "s_game");
+}
+
+TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
+  startShell();
+  ASSERT_TRUE(ready());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    type("player1@vip", "pass1111");
+    loginAndWait();
+    ASSERT_EQ(state(), "s_game");
+    if (round == 0) platform::net::rtmp::NetConnection::notifyNetworkChangeAll();
+    else house->halls().faults.refuseConnect = true, house->stop();
+    ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
+    EXPECT_EQ(state(), "s_loginView");
+    EXPECT_EQ(alertText(), Kel::getDictID("DISCONNECT"));
+    Kel::closeAlert();
+  }
+}
+
+TEST_F(LoginE2E, ReturningToTheAppRechecksTheSessionAndSendsOnlyStartGame) {
+  startShell();
+  ASSERT_TRUE(ready());
+  type("player1@vip", "pass1111");
+  loginAndWait();
+  ASSERT_EQ(state(), "s_game");
+  gameStatus.clear();
+  platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
+  EXPECT_EQ(state(), "s_gameReturnApp");
+  EXPECT_TRUE(main().ui()->cover->visible());
+  ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
+  EXPECT_EQ(state(), "s_game");
+  EXPECT_EQ(gameStatus, (std::vector<std::string>{"StartGame"}));
+  EXPECT_GE(house->requests("/amfphp/gateway.php"), 1u);
+
+  // A session the server no longer knows.
+  house->accounts().logout(Kel::getSID());
+  platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
+  ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
+  EXPECT_EQ(state(), "s_loginView");
+  EXPECT_EQ(alertText(), Kel::getDictID("USER_NOT_LOGIN"));
+}
+
+TEST_F(LoginE2E, ALaunchLinkLogsInWithoutTheView) {
+  auto handOff = house->accounts().handOff("player1", "vip");
+  ASSERT_TRUE(handOff);
+  platform::core::Settings::instance().set("open-url", "vipbac://login?auth=" + handOff->auth + "&u=" + handOff->u);
+  testsupport::LogCapture log;
+  startShell();
+  ASSERT_TRUE(ready());
+  ASSERT_TRUE(drive([&] { return state() == "s_game" || state() == "s_loginView"; }));
+  EXPECT_EQ(state(), "s_game");
+  EXPECT_EQ(gameStatus, (std::vector<std::string>{"InitGame", "StartGame"}));
+  EXPECT_FALSE(Kel::getSID().empty());
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text.find(handOff->auth), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(shell::LoginProcess::passPhrase()), std::string::npos) << line.text;
+  }
+
+  // A second link mid-game: the old session ends quietly, the new one logs in, no DISCONNECT.
+  auto second = house->accounts().handOff("player1", "vip");
+  ASSERT_TRUE(second);
+  auto oldHall = Kel::hall();
+  platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::OPEN_URL,
+                                                        {"vipbac://login?auth=" + second->auth + "&u=" + second->u});
+  EXPECT_EQ(state(), "s_web2App");
+  ASSERT_TRUE(drive([&] { return state() != "s_web2App"; }));
+  EXPECT_EQ(state(), "s_game");
+  EXPECT_NE(Kel::hall(), oldHall);
+  EXPECT_EQ(alertText(), "");
+}
+
+TEST_F(LoginE2E, ABadLaunchLinkReturnsToTheViewSilently) {
+  platform::core::Settings::instance().set("open-url", "vipbac://login?auth=bogus");
+  startShell();
+  ASSERT_TRUE(ready());
+  ASSERT_TRUE(drive([&] { return state() == "s_web2App"; }, 1000));
+  ASSERT_TRUE(drive([&] { return state() == "s_loginView"; }));
+  EXPECT_EQ(alertText(), "");
+}
+
+TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
+  using Set = std::set<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void(house::House&)> arrange;
+    bool badAuth;
+    const char* errCode;
+  };
+  auto member = [](std::string method, bool fault) {
+    return [method, fault](house::House& h) {
+      house::Faults f;
+      (fault ? f.fault : f.eventFalse) = Set{method};
+      h.setFaults(f);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"activation refused", nullptr, true, "AUTH_ERROR"},
+      {"no activation answer", member("Member.MobileActivate", true), false, "CODE_10002004"},
+      {"no decryption answer", member("Member.decrypt", true), false, "CODE_10002003"},
+      {"decryption refused", member("Member.decrypt", false), false, "LOGIN_FAILED"},
+      {"no session login answer", [](house::House& h) { h.halls().faults.drop.insert("loginBySid"); }, false,
+       "CODE_10002008"},
+  };
+  startShell();
+  ASSERT_TRUE(ready());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house->setFaults({});
+    house->halls().faults = {};
+    auto link = house->accounts().handOff("player1", "vip");
+    ASSERT_TRUE(link);
+    if (c.arrange) c.arrange(*house);
+    platform::device::Lifecycle::instance().requestLaunch(
+        platform::device::LaunchEvent::OPEN_URL,
+        {"vipbac://login?auth=" + (c.badAuth ? std::string("bogus") : link->auth) + "&u=" + link->u});
+    ASSERT_EQ(state(), "s_web2App");
+    outcomes.clear();
+    subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    ASSERT_TRUE(drive([&] { return state() != "s_web2App"; }));
+    loop.advance(12000);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{c.errCode}));
+    EXPECT_EQ(state(), "s_loginView");
+    EXPECT_EQ(alertText(), "") << "a failed hand-off returns silently";
+  }
+
+  // The session re-check: no answer, then no table push.
+  house->setFaults({});
+  house->halls().faults = {};
+  for (const char* errCode : {"TIMEOUT", "DISCONNECT"}) {
+    SCOPED_TRACE(errCode);
+    house->setFaults({});
+    house->halls().tablePushMs = 0;
+    type("player1@vip", "pass1111");
+    loginAndWait();
+    ASSERT_EQ(state(), "s_game");
+    if (std::string(errCode) == "TIMEOUT") member("Member.loginCheck", true)(*house);
+    platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
+    outcomes.clear();
+    subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{errCode}));
+    EXPECT_EQ(alertText(), Kel::getDictID(errCode));
+    EXPECT_EQ(main().attempt()->getInfo()->sid, "") << "the attempt fields are cleared";
+    Kel::closeAlert();
+  }
+}
+
+class DownE2E : public ShellFixture {
+ protected:
+  void SetUp() override {
+    mapHouse = false;
+    ShellFixture::SetUp();
+    // The operator's web servers do not answer: every built-in domain goes to a closed port.
+    for (const char* host : {"www.vipbac.example"}) {
+      platform::core::Settings::instance().add("connect-to", std::string(host) + "=127.0.0.1:9");
+    }
+  }
+};
+
+TEST_F(DownE2E, TheNetworkErrorAlertStaysOverTheLoginView) {
+  startShell();
+  ASSERT_TRUE(drive([&] { return entry->main()->ui() != nullptr; }, 40000));
+  EXPECT_TRUE(Kel::networkError());
+  EXPECT_EQ(state(), "s_loginView");
+  loop.advance(1000);
+  EXPECT_EQ(alertText(), framework::KelSuperClass::NETWORK_ERROR_TEXT);
+}
+
+}  // namespace
+}  // namespace shelltest
