@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "table/panels/result/BacMp3Player.h"
 #include "table/panels/result/BacResultArea.h"
 #include "table/panels/result/LiveSoundFX.h"
+#include "platform/core/Settings.h"
+#include "platform/media/audio/Audio.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/TempDir.h"
+
 
 namespace table {
 namespace {
@@ -122,6 +130,26 @@ TEST(LiveSoundFX, EachCallPlaysItsEffectAndAMissingOneIsSkipped) {
   LiveSoundFX fromFiles;  // no such files in the assets folder: silent
   fromFiles.playCommit();
   fromFiles.playCountdown();
+}
+
+TEST(LiveSoundFX, EffectsFromTheAssetsFolderNeverCutAnEarlierPlay) {
+  testsupport::ManualLoop loop;
+  testsupport::TempDir assets;
+  std::filesystem::create_directories(assets.file("sound"));
+  const auto bytes = testsupport::silentMp3(25);  // 600 ms
+  std::ofstream(assets.file("sound/BetSucceedSnd.mp3"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::core::Settings::instance().set("assets-dir", assets.path());
+  LiveSoundFX fx;
+  platform::core::Settings::instance().clear("assets-dir");
+  auto& audio = platform::media::Audio::shared();
+  fx.playCommit();
+  loop.advance(200);
+  fx.playCommit();
+  fx.playCountdown();  // no file: skipped
+  EXPECT_EQ(audio.activeChannels(), 2u);
+  loop.advance(500);
+  EXPECT_EQ(audio.activeChannels(), 1u);
 }
 
 }  // namespace
