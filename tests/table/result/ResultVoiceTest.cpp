@@ -12,7 +12,6 @@
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/TempDir.h"
 
-
 namespace table {
 namespace {
 
@@ -130,6 +129,29 @@ TEST(LiveSoundFX, EachCallPlaysItsEffectAndAMissingOneIsSkipped) {
   LiveSoundFX fromFiles;  // no such files in the assets folder: silent
   fromFiles.playCommit();
   fromFiles.playCountdown();
+}
+
+TEST(BacMp3Player, VoicesComeFromTheAssetsFolderAndRestartWhenAskedAgain) {
+  testsupport::ManualLoop loop;
+  testsupport::TempDir assets;
+  std::filesystem::create_directories(assets.file("game/video/bac/mp3"));
+  const auto bytes = testsupport::silentMp3(50);  // 1200 ms
+  std::ofstream(assets.file("game/video/bac/mp3/startbetting.mp3"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::core::Settings::instance().set("assets-dir", assets.path());
+  BacMp3Player player;
+  loop.advance(40);
+  platform::core::Settings::instance().clear("assets-dir");
+  auto& audio = platform::media::Audio::shared();
+  player.StatusMp3("mp3_startbet");
+  loop.advance(600);
+  player.StatusMp3("mp3_startbet");  // from the beginning again, not a second voice
+  player.StatusMp3("mp3_sotpbet");   // its file is missing: silent
+  EXPECT_EQ(audio.activeChannels(), 1u);
+  loop.advance(700);
+  EXPECT_EQ(audio.activeChannels(), 1u);
+  loop.advance(600);
+  EXPECT_EQ(audio.activeChannels(), 0u);
 }
 
 TEST(LiveSoundFX, EffectsFromTheAssetsFolderNeverCutAnEarlierPlay) {
