@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "table/panels/result/BacMp3Player.h"
 #include "table/panels/result/BacResultArea.h"
+#include "table/panels/result/LiveSoundFX.h"
+#include "platform/core/Settings.h"
+#include "platform/media/audio/Audio.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/TempDir.h"
 
 namespace table {
 namespace {
@@ -108,6 +116,62 @@ TEST(BacMp3Player, AVoiceThatDoesNotLoadIsSilent) {
   player.ResultMp3();
   loop.advance(4600);
   EXPECT_FALSE(player.announcing());
+}
+
+TEST(LiveSoundFX, EachCallPlaysItsEffectAndAMissingOneIsSkipped) {
+  testsupport::ManualLoop loop;
+  Voices v;
+  LiveSoundFX fx(v.factory());
+  fx.playCountdown();
+  fx.playCountdown();
+  fx.playCommit();
+  EXPECT_EQ(v.played, (std::vector<std::string>{"CountdownSnd", "CountdownSnd", "BetSucceedSnd"}));
+  LiveSoundFX fromFiles;  // no such files in the assets folder: silent
+  fromFiles.playCommit();
+  fromFiles.playCountdown();
+}
+
+TEST(BacMp3Player, VoicesComeFromTheAssetsFolderAndRestartWhenAskedAgain) {
+  testsupport::ManualLoop loop;
+  testsupport::TempDir assets;
+  std::filesystem::create_directories(assets.file("game/video/bac/mp3"));
+  const auto bytes = testsupport::silentMp3(50);  // 1200 ms
+  std::ofstream(assets.file("game/video/bac/mp3/startbetting.mp3"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::core::Settings::instance().set("assets-dir", assets.path());
+  BacMp3Player player;
+  loop.advance(40);
+  platform::core::Settings::instance().clear("assets-dir");
+  auto& audio = platform::media::Audio::shared();
+  player.StatusMp3("mp3_startbet");
+  loop.advance(600);
+  player.StatusMp3("mp3_startbet");  // from the beginning again, not a second voice
+  player.StatusMp3("mp3_sotpbet");   // its file is missing: silent
+  EXPECT_EQ(audio.activeChannels(), 1u);
+  loop.advance(700);
+  EXPECT_EQ(audio.activeChannels(), 1u);
+  loop.advance(600);
+  EXPECT_EQ(audio.activeChannels(), 0u);
+}
+
+TEST(LiveSoundFX, EffectsFromTheAssetsFolderNeverCutAnEarlierPlay) {
+  testsupport::ManualLoop loop;
+  testsupport::TempDir assets;
+  std::filesystem::create_directories(assets.file("sound"));
+  const auto bytes = testsupport::silentMp3(25);  // 600 ms
+  std::ofstream(assets.file("sound/BetSucceedSnd.mp3"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::core::Settings::instance().set("assets-dir", assets.path());
+  LiveSoundFX fx;
+  platform::core::Settings::instance().clear("assets-dir");
+  auto& audio = platform::media::Audio::shared();
+  fx.playCommit();
+  loop.advance(200);
+  fx.playCommit();
+  fx.playCountdown();  // no file: skipped
+  EXPECT_EQ(audio.activeChannels(), 2u);
+  loop.advance(500);
+  EXPECT_EQ(audio.activeChannels(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "table/panels/toolbar/ToolBarApp.h"
 
+#include <cctype>
+
 #include "framework/kel/Kel.h"
 #include "platform/core/Log.h"
 #include "platform/display/Events.h"
