@@ -1,30 +1,28 @@
-// One 1136 x 640 frame of the table screen without video, roads or cards: felt, bet areas, the
-// winning-area lights of a result, 13 chip stacks with chips on them, the chip tray, the command
-// and master buttons, the toolbar, the info strip, the user sheet and the message line; and what
-// the screen costs in memory. Run from the source folder (the art is read from assets/art/table).
+// One 1136 x 640 frame of the table screen's panels: the felt with its bet areas and their tap
+// zones, the winning-area lights, 13 chip stacks carrying bets, the chip tray, the command and
+// master buttons and the toolbar with its function and service columns open; and what those
+// panels cost in memory. Run from the repository root (the art is read from assets/art/table).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
 
 #include "platform/art/ArtLibrary.h"
-#include "platform/core/Runtime.h"
-#include "platform/display/Stage.h"
+#include "platform/display/Display.h"
+#include "platform/display/Events.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/ChipStackPanel.h"
 #include "table/panels/chips/CustomChipVIPApp.h"
-#include "table/panels/chips/SelectChipPanel.h"
 #include "table/panels/command/CommandPanel.h"
 #include "table/panels/command/VIPSpecialBtnPanel.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
-#include "table/panels/info/DealerUserInfoPanel.h"
-#include "table/panels/limit/BacLimitPanel.h"
-#include "table/panels/message/MessageTxtPanel.h"
 
 namespace {
+// Live heap bytes, counted by the global allocation functions below.
 std::atomic<long long> liveBytes{0};
 }  // namespace
 
@@ -52,84 +50,110 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
+using namespace platform;
+using platform::art::ArtLibrary;
+
 namespace {
 
-using namespace table;
+struct Bets {
+  std::map<int, double> amounts;
+  double getAmount(int type) const {
+    auto it = amounts.find(type);
+    return it == amounts.end() ? 0 : it->second;
+  }
+};
+
+struct Screen {
+  core::Runtime runtime{std::make_shared<core::ManualClock>(), 30};
+  std::shared_ptr<display::Stage> stage = display::Stage::create(runtime);
+  render::Renderer renderer{display::Stage::DESIGN_WIDTH, display::Stage::DESIGN_HEIGHT};
+  std::shared_ptr<table::ChipStackPanel> stacks;
+  long long panelBytes = 0;
+  std::uint64_t objects = 0;
+
+  Screen() {
+    render::installTextMeasurer();
+    static const bool loaded = ArtLibrary::shared().load("assets/art/table").ok();
+    (void)loaded;
+    render::PangoTextMeasurer().measure("庄 BANKER", display::ResolvedTextFormat{}, 0);
+    const std::uint64_t before = display::DisplayObject::liveCount();
+    const long long bytes = liveBytes.load();
+
+    stage->addChild(ArtLibrary::shared().create("BacTableFelt"));
+    auto lights = ArtLibrary::shared().create("ResultAll");
+    lights->setY(390.3);
+    stage->addChild(lights);
+    for (const char* l : {"ltb1", "ltb6"}) lights->getChildByName(l)->setVisible(true);
+    auto zones = table::BetSensorPanel::create(ArtLibrary::shared().create("BetAll"));
+    zones->setY(406);
+    stage->addChild(zones);
+    auto markers = ArtLibrary::shared().create("BacChipPositionUI");
+    markers->setPosition(-60, 470.25);
+    stage->addChild(markers);
+    stacks = table::ChipStackPanel::create();
+    stage->addChild(stacks);
+    stacks->initChipStack(markers, 1, 13);
+    stacks->resetChipSize(1.5);
+    Bets committed, pending;
+    for (int t = 1; t <= 13; ++t) {
+      committed.amounts[t] = 1000.0 * t + 55;
+      pending.amounts[t] = 150.5 * t;
+    }
+    stacks->setDataCommit(committed);
+    stacks->setDataAdd(pending);
+    auto tray = table::CustomChipVIPApp::create();
+    tray->setPosition(190, 560);
+    tray->setChipNum(5, 10, 10);
+    stage->addChild(tray);
+    tray->arrageChip("10,100,1000,10000,100000", 10, 100000);
+    auto command = table::CommandUI::create();
+    command->setPosition(690, 580);
+    stage->addChild(command);
+    auto toolbar = table::ToolBarVIPUI::create();
+    auto master = table::VIPSpecialBtnUI::create();
+    master->setPosition(946, 580);
+    master->setChangeDealerBtn(toolbar->getChangeDealerBtn());
+    master->setChangeRoadBoxBtn(toolbar->getChangeRoadBoxBtn());
+    master->initAddListen();
+    master->setGoDealStatus(false);
+    stage->addChild(master);
+    stage->addChild(toolbar);
+    toolbar->onOrvi("https://chat.example/room");
+    display::MouseEvent click(display::MouseEvent::CLICK);
+    toolbar->serviceBtn()->dispatchEvent(click);
+    toolbar->functionBtn()->dispatchEvent(click);
+
+    panelBytes = liveBytes.load() - bytes;
+    objects = display::DisplayObject::liveCount() - before;
+  }
+};
 
 void BM_TableScreenFrame(benchmark::State& state) {
-  platform::render::installTextMeasurer();
-  if (!platform::art::ArtLibrary::shared().load("assets/art/table").ok()) {
-    state.SkipWithError("run from the source folder: assets/art/table not found");
-    return;
-  }
-  auto clock = std::make_shared<platform::core::ManualClock>();
-  platform::core::Runtime runtime(clock, 30);
-  const long long before = liveBytes.load();
-  auto stage = platform::display::Stage::create(runtime);
-  stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
-  stage->setColor(0x0E5A36);
-
-  struct Bets {
-    double getAmount(std::int32_t type) const { return 150.5 * type; }
-  };
-  auto& art = platform::art::ArtLibrary::shared();
-  stage->addChild(art.create("BacTableFelt"));
-  auto lights = BacResultPanel::create(art.create("ResultAll"));
-  lights->setY(390.3);
-  stage->addChild(lights);
-  lights->showResult(100);
-  auto strip = DealerInfoApp::create();
-  strip->setPosition(13.5, 8);
-  strip->updateTableNO("VIP - 8");
-  strip->updateRoundNO("12-34 567");
-  strip->updateCredit("$ 12500.00");
-  stage->addChild(strip);
-  auto command = CommandUI::create();
-  command->setPosition(765, 566);
-  stage->addChild(command);
-  auto master = VIPSpecialBtnUI::create();
-  master->setPosition(625, 566);
-  stage->addChild(master);
-  auto markers = art.create("BacChipPositionUI");
-  markers->setPosition(-60, 470.25);
-  stage->addChild(markers);
-  auto stacks = ChipStackPanel::create();
-  stage->addChild(stacks);
-  stacks->initChipStack(markers, 1, 13);
-  stacks->resetChipSize(1.5);
-  stacks->setDataAdd(Bets{});
-  stacks->setDataCommit(Bets{});
-  auto sensor = BetSensorPanel::create(art.create("BetAll"));
-  sensor->setY(406);
-  stage->addChild(sensor);
-  auto line = MessageTxtApp::create();
-  line->setPosition(308, 330);
-  stage->addChild(line);
-  line->onMessage("PLEASE_BET");
-  auto tray = CustomChipVIPApp::create();
-  tray->setPosition(190, 560);
-  stage->addChild(tray);
-  tray->setChipNum(5, 10, 10);
-  tray->arrageChip("10,100,1000,10000,100000", 10, 200000);
-  auto user = UserInfoApp::create();
-  user->setPosition(13.5, 60);
-  user->updateCredit("$ 12500.00");
-  stage->addChild(user);
-  auto chooser = VIPAppSelectChipPanel::create();
-  chooser->setVisible(false);
-  auto toolbar = ToolBarVIPUI::create();
-  stage->addChild(toolbar);
-  toolbar->setSelectChipMc(chooser);
-  platform::render::Renderer renderer(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
-  renderer.render(*stage);
-  const long long treeBytes = liveBytes.load() - before;
-
+  Screen s;
+  s.renderer.render(*s.stage);  // text layouts are made on the first frame and then kept
   for (auto _ : state) {
-    renderer.render(*stage);
-    benchmark::DoNotOptimize(renderer.pixel(600, 400));
+    s.renderer.render(*s.stage);
+    benchmark::DoNotOptimize(s.renderer.data());
   }
-  state.counters["tree_KiB"] = static_cast<double>(treeBytes) / 1024.0;
+  state.counters["objects"] = static_cast<double>(s.objects);
+  state.counters["panel_bytes"] = static_cast<double>(s.panelBytes);
+  state.counters["drawn"] = s.renderer.objectsDrawn();
+  state.counters["image_cache_bytes"] = static_cast<double>(s.renderer.cacheBytes());
 }
 BENCHMARK(BM_TableScreenFrame)->Unit(benchmark::kMillisecond);
+
+// A frame after a bet changed every stack: 13 piles rebuilt, their labels laid out again.
+void BM_TableScreenFrameNewBets(benchmark::State& state) {
+  Screen s;
+  int n = 0;
+  for (auto _ : state) {
+    Bets pending;
+    ++n;
+    for (int t = 1; t <= 13; ++t) pending.amounts[t] = 10.0 * (n % 50) + t;
+    s.stacks->setDataAdd(pending);
+    s.renderer.render(*s.stage);
+  }
+}
+BENCHMARK(BM_TableScreenFrameNewBets)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,6 +43,9 @@ std::shared_ptr<SquintCard> MiPokerPanel::makeCard(const std::string& name, std:
   auto& art = platform::art::ArtLibrary::shared();
   back = art.create("BackPoker");
   face = art.create("MiPoker");
+  // Both stay still while the fold moves over them every frame: drawn from cached images.
+  back->setCacheAsBitmap(true);
+  face->setCacheAsBitmap(true);
   auto finger = art.create("FigerLeftPic");
   finger->setCacheAsBitmap(true);
   auto card = SquintCard::create(back, face, finger);
@@ -99,6 +102,7 @@ void MiPokerPanel::setMiPokerVIP(std::string_view mode) {
     if (watcher) card->setShowDivision(SHOW_DIVISION);
     else card->setUpdateDelayTime(SEND_DELAY_MS);
   }
+  if (!arrowsFollowMode_) return;
   for (auto* back : {backPoker1_.get(), backPoker2_.get()}) {
     for (const char* arrow : {"arrow1", "arrow2"}) {
       if (auto a = back->getChildByName(arrow)) a->setVisible(!watcher);

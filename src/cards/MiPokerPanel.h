@@ -120,6 +120,8 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   bool allOpen_ = false;
   framework::TimeBlock sendMiPokerTime_;
   std::optional<std::vector<std::string>> tmpSendMiPoker_;
+  // The app panel shows the backs' drag arrows only to the squeezer.
+  bool arrowsFollowMode_ = false;
 
  private:
   void checkSquintCardEvent(SquintCard& card);

@@ -25,6 +25,7 @@ std::shared_ptr<MovieClip> MiPokerPanelVer2::makeTip(const char* number, int fra
 
 void MiPokerPanelVer2::buildParts() {
   auto& art = platform::art::ArtLibrary::shared();
+  arrowsFollowMode_ = true;
   takeBackground(art.create("MiPokerBg"));
   messageTxt_ = platform::art::child<platform::display::TextField>(*mcBg_, "messageTxt");
   if (auto size = messageTxt_->getTextFormat().size) messageSize_ = *size;

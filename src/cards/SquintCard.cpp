@@ -157,6 +157,8 @@ void SquintCard::onPress(double stageX, double stageY) {
 }
 
 void SquintCard::onRelease() {
+  // The release record's listener may drop the last reference to this card.
+  auto keepAlive = self();
   stageRelease_.reset();
   framework::AppRun::removeFunction(flip_);
   reset(true);
@@ -200,6 +202,7 @@ void SquintCard::timerTick() {
   if (now < timerDue_) return;
   const double interval = std::max(1, updateDelayTime_);
   while (timerDue_ <= now) timerDue_ += interval;
+  auto keepAlive = self();
   if (timerTickAttached_) checkUpdateDelayTimer();
 }
 

@@ -40,7 +40,7 @@ void DefaultRatio::build() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const std::string name = "f_btn" + std::to_string(i);
     buttons_[i] = place(name.c_str(), "$QuickAddBtn");
-    platform::art::child<display::TextField>(*buttons_[i], "f_text")->setText("+" + std::to_string(amounts_[i]));
+    platform::art::child<display::TextField>(*buttons_[i], "f_text")->setText(std::to_string(amounts_[i]));
     buttons_[i]->setMouseEnabled(false);  // until the slider first reports its amount
     buttons_[i]->setMouseChildren(false);
   }

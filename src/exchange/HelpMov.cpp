@@ -61,6 +61,13 @@ void HelpMov::build() {
     c->setAlpha(0);
     endGroup_.push_back(c);
   }
+  // The texts lie over the buttons without taking the pointer, so the art's own drawing lets the
+  // pointer through to them; the overlay itself still takes every press on its area, so nothing
+  // beneath it is reached.
+  art_->setMouseEnabled(false);
+  graphics().beginFill(0x000000, 0);
+  graphics().drawRect(0, 0, width(), height());
+  graphics().endFill();
   setVisible(false);
   setAlpha(0);
   onStage_ = framework::whenOnStage(*this, [this] { setUp(); });
@@ -112,8 +119,9 @@ void HelpMov::start() {
   framework::fadePanel(self(), FADE_SECONDS, 1);
   triedFallback_ = false;
   requested_.clear();
-  load(movieUrl(Kel::getLanguage()));
+  // Up before the request, so that an answer at once (a cached file) still closes it.
   Kel::openLoadingPrompt();
+  load(movieUrl(Kel::getLanguage()));
 }
 
 void HelpMov::load(const std::string& url) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/art/ArtLibrary.h"
+#include "platform/core/Log.h"
 #include "platform/zip/Zip.h"
 
 namespace exchange {
@@ -21,18 +22,25 @@ platform::core::Result<std::shared_ptr<ManualMovie>> ManualMovie::fromBytes(cons
   if (pictures.empty()) return Error{"format", "the manual holds no picture"};
   if (pictures.size() > MAX_FRAMES) return Error{"format", "the manual holds too many pictures"};
   std::sort(pictures.begin(), pictures.end(), [](auto* a, auto* b) { return a->name < b->name; });
-  std::vector<std::shared_ptr<display::BitmapData>> frames;
+  std::vector<std::vector<std::uint8_t>> packed;
   for (auto* e : pictures) {
-    auto png = platform::art::decodePng(e->bytes.data(), e->bytes.size());
-    if (!png) return png.error();
-    if ((*png)->width() > MAX_SIDE || (*png)->height() > MAX_SIDE)
-      return Error{"format", "a picture of the manual is too large: " + e->name};
-    frames.push_back(*png);
+    const auto& b = e->bytes;
+    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [&](std::size_t at) {
+      return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    };
+    const bool header = b.size() >= 24 && std::equal(std::begin(signature), std::end(signature), b.begin()) &&
+                        std::equal(b.begin() + 12, b.begin() + 16, "IHDR");
+    if (!header) return Error{"format", "not a PNG picture: " + e->name};
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE)
+      return Error{"format", "a picture of the manual has an unusable size: " + e->name};
+    packed.push_back(std::move(e->bytes));
   }
-  return std::make_shared<ManualMovie>(std::move(frames));
+  return std::make_shared<ManualMovie>(std::move(packed));
 }
 
-ManualMovie::ManualMovie(std::vector<std::shared_ptr<display::BitmapData>> frames) : frames_(std::move(frames)) {
+ManualMovie::ManualMovie(std::vector<std::vector<std::uint8_t>> pictures) : pictures_(std::move(pictures)) {
   picture_ = display::Bitmap::create(nullptr, true);
   addChild(picture_);
   show();
@@ -43,7 +51,14 @@ ManualMovie::~ManualMovie() {
 }
 
 void ManualMovie::show() {
-  if (!frames_.empty()) picture_->setBitmapData(frames_[static_cast<std::size_t>(current_ - 1)]);
+  if (pictures_.empty()) return;
+  const auto& bytes = pictures_[static_cast<std::size_t>(current_ - 1)];
+  auto png = platform::art::decodePng(bytes.data(), bytes.size());
+  if (!png) {
+    platform::core::log::warn("manual: picture " + std::to_string(current_) + " does not decode: " + png.error().describe());
+    return;
+  }
+  picture_->setBitmapData(*png);
 }
 
 void ManualMovie::play() {
@@ -69,6 +84,8 @@ void ManualMovie::step() {
     stop();  // a manual ends on its last picture
     return;
   }
+  if (++ticks_ < TICKS_PER_PICTURE) return;
+  ticks_ = 0;
   ++current_;
   show();
 }

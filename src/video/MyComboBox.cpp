@@ -17,13 +17,16 @@ std::shared_ptr<MyComboBox> MyComboBox::create() {
 void MyComboBox::listen() {
   subs_.push_back(subscribe(MouseEvent::MOUSE_MOVE, [this](platform::core::Event& e) {
     resizeParts();
-    const int row = rowAt(static_cast<MouseEvent&>(e).localY);
+    const int row = rowAt(localY(static_cast<MouseEvent&>(e)));
     if (row >= 0) selectRow(row);
   }));
   subs_.push_back(subscribe(MouseEvent::CLICK, [this](platform::core::Event& e) {
-    pick(static_cast<MouseEvent&>(e).localY);
+    pick(localY(static_cast<MouseEvent&>(e)));
   }));
 }
+
+// The pointer's height in the list's own coordinates, whichever child the event came through.
+double MyComboBox::localY(const MouseEvent& e) const { return globalToLocal({e.stageX, e.stageY}).y; }
 
 double MyComboBox::rowHeight() const {
   if (!text_ || items_.empty()) return 0;

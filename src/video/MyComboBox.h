@@ -12,6 +12,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Events.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/TextField.h"
 
@@ -46,6 +47,7 @@ class MyComboBox : public platform::display::Sprite {
  private:
   void listen();
   void resizeParts();
+  double localY(const platform::display::MouseEvent& e) const;
   // The row at a height in the list's own coordinates, or -1 outside the rows.
   int rowAt(double localY) const;
   void selectRow(int row);

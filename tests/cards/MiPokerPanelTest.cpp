@@ -99,6 +99,31 @@ TEST_F(MiPokerPanelTest, OffersTheSidesCardsOneAtATime) {
   EXPECT_EQ(panel->poker1()->currentFrame(), 53);
 }
 
+TEST_F(MiPokerPanelTest, ModeMakesBothCardsSqueezersOrWatchers) {
+  auto panel = add(MiPokerPanelVer2::create());
+  auto arrows = [&] {
+    int shown = 0;
+    for (const auto& back : {panel->backPoker1(), panel->backPoker2()})
+      for (const char* name : {"arrow1", "arrow2"}) shown += back->getChildByName(name)->visible();
+    return shown;
+  };
+  panel->setMiPokerVIP("noV");
+  for (const auto& card : {panel->miPoker1(), panel->miPoker2()}) {
+    EXPECT_FALSE(card->isMostVIP());
+    EXPECT_EQ(card->showDivision(), 30);
+    EXPECT_EQ(card->spreadLevel(), 80);
+    EXPECT_EQ(card->lockSpecialAngle(), 90);
+  }
+  EXPECT_EQ(arrows(), 0);
+  panel->setMiPokerVIP("v");
+  for (const auto& card : {panel->miPoker1(), panel->miPoker2()}) {
+    EXPECT_TRUE(card->isMostVIP());
+    EXPECT_EQ(card->updateDelayTime(), 1000);
+    EXPECT_TRUE(card->sensor()->mouseEnabled());
+  }
+  EXPECT_EQ(arrows(), 4);
+}
+
 TEST_F(MiPokerPanelTest, ThirdCardComesAloneAndIsCoveredOnlyWhenItArrives) {
   auto panel = squeezer();
   panel->setPoker("S.5,H.13,D.2,C.1,H.9,", "Y,Y,Y,Y,N,N", "10", "player");
@@ -112,6 +137,16 @@ TEST_F(MiPokerPanelTest, ThirdCardComesAloneAndIsCoveredOnlyWhenItArrives) {
   panel->directPokerShow(*panel->miPoker1());
   loop.advance(1100);
   EXPECT_EQ(opened, (std::vector<std::string>{"YYYYYN"}));
+
+  // The banker's third card, opened before the server echoes it, stays open through the next
+  // round update.
+  panel->setPoker("S.5,H.13,D.2,C.1,,D.7", "Y,Y,Y,Y,N,N", "10", "banker");
+  EXPECT_NE(panel->miPoker1()->displayedCardContainer()->mask(), nullptr);
+  panel->directPokerShow(*panel->miPoker1());
+  panel->setPoker("S.5,H.13,D.2,C.1,,D.7", "Y,Y,Y,Y,N,N", "10", "banker");
+  EXPECT_EQ(panel->miPoker1()->displayedCardContainer()->mask(), nullptr);
+  loop.advance(1100);
+  EXPECT_EQ(opened.back(), "YYYYNY");
 
   // A watcher's replay on the banker's third card survives the next round update.
   auto watcher = add(MiPokerPanelVer2::create());

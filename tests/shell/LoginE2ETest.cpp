@@ -236,6 +236,77 @@ TEST_F(LoginE2E, ABadLaunchLinkReturnsToTheViewSilently) {
   EXPECT_EQ(alertText(), "");
 }
 
+TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
+  using Set = std::set<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void(house::House&)> arrange;
+    bool badAuth;
+    const char* errCode;
+  };
+  auto member = [](std::string method, bool fault) {
+    return [method, fault](house::House& h) {
+      house::Faults f;
+      (fault ? f.fault : f.eventFalse) = Set{method};
+      h.setFaults(f);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"activation refused", nullptr, true, "AUTH_ERROR"},
+      {"no activation answer", member("Member.MobileActivate", true), false, "CODE_10002004"},
+      {"no decryption answer", member("Member.decrypt", true), false, "CODE_10002003"},
+      {"decryption refused", member("Member.decrypt", false), false, "LOGIN_FAILED"},
+      {"no session login answer", [](house::House& h) { h.halls().faults.drop.insert("loginBySid"); }, false,
+       "CODE_10002008"},
+  };
+  startShell();
+  ASSERT_TRUE(ready());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house->setFaults({});
+    house->halls().faults = {};
+    auto link = house->accounts().handOff("player1", "vip");
+    ASSERT_TRUE(link);
+    if (c.arrange) c.arrange(*house);
+    platform::device::Lifecycle::instance().requestLaunch(
+        platform::device::LaunchEvent::OPEN_URL,
+        {"vipbac://login?auth=" + (c.badAuth ? std::string("bogus") : link->auth) + "&u=" + link->u});
+    ASSERT_EQ(state(), "s_web2App");
+    outcomes.clear();
+    subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    ASSERT_TRUE(drive([&] { return state() != "s_web2App"; }));
+    loop.advance(12000);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{c.errCode}));
+    EXPECT_EQ(state(), "s_loginView");
+    EXPECT_EQ(alertText(), "") << "a failed hand-off returns silently";
+  }
+
+  // The session re-check: no answer, then no table push.
+  house->setFaults({});
+  house->halls().faults = {};
+  for (const char* errCode : {"TIMEOUT", "DISCONNECT"}) {
+    SCOPED_TRACE(errCode);
+    house->setFaults({});
+    house->halls().tablePushMs = 0;
+    type("player1@vip", "pass1111");
+    loginAndWait();
+    ASSERT_EQ(state(), "s_game");
+    if (std::string(errCode) == "TIMEOUT") member("Member.loginCheck", true)(*house);
+    platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
+    outcomes.clear();
+    subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{errCode}));
+    EXPECT_EQ(alertText(), Kel::getDictID(errCode));
+    EXPECT_EQ(main().attempt()->getInfo()->sid, "") << "the attempt fields are cleared";
+    Kel::closeAlert();
+  }
+}
+
 class DownE2E : public ShellFixture {
  protected:
   void SetUp() override {

@@ -22,7 +22,8 @@ class HallBase : public platform::core::EventDispatcher {
   virtual std::string lineType() const = 0;
   // Sends the lobby server's language code ("setLang"); dropped while not connected.
   virtual void setLang(const std::string& code) = 0;
-  // Closes the connection; no event reaches the facade's hook after it has been unhooked.
+  // Closes the connection silently: none of its listeners hears of it (no "Closed" status), so a
+  // replaced hall never passes for a lost connection. The facade unhooks it first anyway.
   virtual void close() = 0;
 };
 

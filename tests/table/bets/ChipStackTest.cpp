@@ -110,8 +110,12 @@ TEST(ChipStackPanel, OneStackPerBetTypeAtItsMarker) {
     m->setPosition(x, y);
     markers->addChild(m);
   }
+  struct Game {
+    std::int32_t minBetType() const { return 1; }
+    std::int32_t maxBetType() const { return 13; }
+  };
   auto panel = ChipStackPanel::create();
-  panel->initChipStack(markers, 1, 13);
+  panel->initChipStack(markers, Game{});
   EXPECT_EQ(markers->alpha(), 0);
   ASSERT_EQ(panel->stackList().size(), 14u);
   EXPECT_EQ(panel->stackList()[0], nullptr);

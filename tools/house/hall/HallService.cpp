@@ -149,6 +149,7 @@ Value HallService::hallInfo(const std::string& sid) const {
 }
 
 void HallService::pushTables() {
+  if (state_.tablePushMs <= 0) return;  // switched off after the start
   for (auto& [id, c] : clients_) {
     if (!c.sid.empty()) send(id, "onUpdateGameInfo", {state_.tables});
   }

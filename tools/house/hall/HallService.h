@@ -32,7 +32,7 @@ class HallState {
  public:
   HallFaults faults;
   platform::core::Value tables = platform::core::Value::array();  // pushed as "onUpdateGameInfo"
-  std::int64_t tablePushMs = 3000;                                 // to every logged-in client
+  std::int64_t tablePushMs = 3000;  // to every logged-in client; 0 stops the pushes (the period is read at start)
   std::vector<std::string> calls;                                  // "app:method", in order
   std::string chatLink = "http://chat.vipbac.example/room?room=vip";
 };

@@ -79,6 +79,7 @@ class HttpClient {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   core::Runtime* runtime_;
   core::HookId pumpId_ = 0;
+  core::HookId ioWatch_ = 0;
 };
 
 // "scheme://host[:port]/path" of a URL, without query or fragment: the only form that is logged.

@@ -4,10 +4,12 @@
 // marker art's origin). Stacks lower on the screen are drawn over those above them. The panel
 // takes no pointer input, so taps reach the bet areas beneath.
 //
-// Bet sets are read through their getAmount(bet type); any type with that member will do.
+// Bet sets are read through their getAmount(bet type) and game definitions through their
+// minBetType() and maxBetType(); any types with those members will do.
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/display/MovieClip.h"
@@ -24,6 +26,11 @@ class ChipStackPanel : public platform::display::Sprite {
   // One stack per bet type from minBetType to maxBetType; the marker art becomes transparent.
   void initChipStack(std::shared_ptr<platform::display::MovieClip> markerArt, std::int32_t minBetType,
                      std::int32_t maxBetType);
+  // The same for a game definition (anything with minBetType() and maxBetType()).
+  template <class GameDefinition>
+  void initChipStack(std::shared_ptr<platform::display::MovieClip> markerArt, const GameDefinition& gd) {
+    initChipStack(std::move(markerArt), gd.minBetType(), gd.maxBetType());
+  }
   void reset();
 
   template <class BetSet>

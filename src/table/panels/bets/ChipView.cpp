@@ -19,7 +19,11 @@ void ChipView::setChipKind(std::vector<std::string> chipclass, std::vector<doubl
 }
 
 void ChipView::setChipView(double amount, bool chipsHidden) {
-  for (const auto& item : chipList_) removeChild(item);
+  for (std::size_t i = 0; i < chipList_.size(); ++i) {
+    removeChild(chipList_[i]);
+    if (i < placedSymbols_.size())
+      spare_[placedSymbols_[i]].push_back(std::static_pointer_cast<platform::display::MovieClip>(chipList_[i]));
+  }
   chipList_.clear();
   placedSymbols_.clear();
   fullCount_ = 0;
@@ -36,7 +40,14 @@ void ChipView::setChipView(double amount, bool chipsHidden) {
       if (count < 1) continue;
       fullCount_ += count;
       for (double k = 0; k < count && static_cast<int>(placedSymbols_.size()) < MAX_DRAWN; ++k) {
-        auto chip = platform::art::ArtLibrary::shared().create(chipclass_[i]);
+        auto& pool = spare_[chipclass_[i]];
+        std::shared_ptr<platform::display::MovieClip> chip;
+        if (pool.empty()) {
+          chip = platform::art::ArtLibrary::shared().create(chipclass_[i]);
+        } else {
+          chip = std::move(pool.back());
+          pool.pop_back();
+        }
         chip->setY(offset);
         offset -= chipheight_;
         addChild(chip);

@@ -6,8 +6,10 @@
 // A pile is drawn with at most MAX_DRAWN chips (the bottom, largest ones): a bet of many small
 // chips would otherwise build thousands of pictures; the label still reads the exact amount.
 //
-// Ownership: shared-held like every display object; it owns the chips and the label it placed.
+// Ownership: shared-held like every display object; it owns the chips and the label it placed,
+// and keeps the chips of the last pile for the next one (a bet changes the pile often).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ class ChipView : public platform::display::Sprite {
   double fullCount_ = 0;
   std::vector<std::shared_ptr<platform::display::DisplayObject>> chipList_;
   std::vector<std::string> placedSymbols_;
+  std::map<std::string, std::vector<std::shared_ptr<platform::display::MovieClip>>> spare_;
 };
 
 }  // namespace table

@@ -72,7 +72,7 @@ class ToolBarApp : public ToolBarPanel {
   std::vector<platform::display::Point> btnPosArr_, functionBtnPosArr_;
   std::vector<Button> functionBtnArr_, setBtnArr_;
   std::string model_;
-  // Where the chooser goes in the settings panel.
+  // Where the chooser's origin goes in the settings panel.
   platform::display::Point chooserPos_{0, 0};
 
  private:

@@ -14,7 +14,7 @@ constexpr double kExitX = 8, kExitY = 586;
 constexpr double kFunctionX = 1074, kFunctionY = 586;
 constexpr double kColumnX = 1074, kColumnTop = 300, kColumnStep = 56;
 constexpr double kServiceX = 910, kServiceY = 330;
-constexpr double kSettingX = 640, kSettingY = 150;
+constexpr double kSettingX = 400, kSettingY = 50;
 
 ToolBarPanel::Button button(const char* symbol, const char* name) {
   auto b = ButtonEx::fromArt(symbol);
@@ -51,7 +51,8 @@ void ToolBarVIPUI::initSetUI() {
   } else {
     panel->addChild(chipSetBtn_);
   }
-  if (auto slot = panel->getChildByName("chooserSlot")) chooserPos_ = {slot->x(), slot->y()};
+  // The chooser lays itself out in screen space.
+  chooserPos_ = {-kSettingX, -kSettingY};
   setBtnArr_ = {chipSetBtn_};
   panel->setVisible(false);
   addChild(panel);

@@ -254,3 +254,22 @@ TEST(RtmpServerCore, DropsClientsThatStallOrSendJunk) {
     })) << "the server closed the socket";
   }
 }
+
+TEST(RtmpClient, ConnectingAgainWhileOpenReportsTheCloseThenTheNewConnection) {
+  testsupport::ManualLoop loop;
+  RtmpServer server(loop.runtime);
+  const int port = server.listen("127.0.0.1", 0).valueOr(0);
+  ASSERT_GT(port, 0);
+  server.onConnect = [](ServerSession&, const std::string&, const std::vector<Value>&) { return true; };
+  NetConnection nc(loop.runtime);
+  Codes codes;
+  codes.attach(nc);
+  nc.connect(urlFor(port, "/video/a"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return nc.connected(); }));
+  nc.connect(urlFor(port, "/video/b"));  // the old connection's close is queued, not told from here
+  EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Success"}) << "nothing from inside connect()";
+  ASSERT_TRUE(loop.pumpUntil([&] { return codes.list.size() == 3; }));
+  EXPECT_EQ(codes.list, (std::vector<std::string>{"NetConnection.Connect.Success", "NetConnection.Connect.Closed",
+                                                  "NetConnection.Connect.Success"}));
+  EXPECT_EQ(nc.uri(), urlFor(port, "/video/b"));
+}
