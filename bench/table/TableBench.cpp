@@ -33,6 +33,14 @@ void* operator new(std::size_t n) {
   liveBytes += static_cast<long long>(n);
   return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
 }
+// std::stable_sort takes its buffer through the nothrow form: it must be counted the same way.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 void operator delete(void* p) noexcept {
   if (!p) return;
   auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
@@ -40,6 +48,7 @@ void operator delete(void* p) noexcept {
   std::free(base);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 using namespace platform;
 using platform::art::ArtLibrary;
