@@ -105,6 +105,11 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
       {"no @ under Enable", "player1", "pass1111", nullptr, "NOT_ACTIVATED"},
       {"version Disable", "player1@vip", "pass1111", [](house::House& h) { h.accounts().setVersionState("Disable"); },
        "UPDATE_APP"},
+      {"version Disable for this device", "player1@vip", "pass1111",
+       [](house::House& h) {
+         h.accounts().setVersionState(shell::LoginProcess::deviceOS(framework::Device::os()), "Disable");
+       },
+       "UPDATE_APP"},
       {"version refused", "player1@vip", "pass1111",
        [](house::House& h) {
          house::Faults f;
@@ -135,6 +140,7 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
     house->setFaults({});
     house->halls().faults = {};
     house->accounts().setVersionState("Enable");
+    house->accounts().setVersionState(shell::LoginProcess::deviceOS(framework::Device::os()), "");
     if (c.arrange) c.arrange(*house);
     type(c.account, c.password);
     loginAndWait();
@@ -161,13 +167,26 @@ TEST_F(LoginE2E, AnAccountWithoutHallCodeLogsInUnderReview) {
 TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
   startShell();
   ASSERT_TRUE(ready());
+  std::shared_ptr<shell::Hall> elsewhere;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     type("player1@vip", "pass1111");
     loginAndWait();
     ASSERT_EQ(state(), "s_game");
-    if (round == 0) platform::net::rtmp::NetConnection::notifyNetworkChangeAll();
-    else house->halls().faults.refuseConnect = true, house->stop();
+    if (round == 0) {
+      platform::net::rtmp::NetConnection::notifyNetworkChangeAll();
+    } else {
+      // The same account logs in on another device: the server closes this one's hall.
+      elsewhere = std::make_shared<shell::Hall>("app");
+      auto sub = static_cast<platform::core::EventDispatcher&>(*elsewhere).subscribe(
+          framework::HallEvent::NET_STATUS, [&](platform::core::Event& e) {
+            if (static_cast<framework::HallEvent&>(e).status == "NetConnection.Connect.Success")
+              elsewhere->login("player1", "pass1111");
+          });
+      elsewhere->setHallID("32");
+      elsewhere->connect(Kel::getDomain() + "kel/");
+      ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
+    }
     ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
     EXPECT_EQ(state(), "s_loginView");
     EXPECT_EQ(alertText(), Kel::getDictID("DISCONNECT"));
