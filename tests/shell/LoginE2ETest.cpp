@@ -1,6 +1,9 @@
 // From the login view to the game state against the operator simulator: the typed login, its
 // failures and time-outs, the lost connection, the return to the application and the hand-off.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/utils/DataRecord.h"
 #include "platform/net/rtmp/NetConnection.h"
@@ -70,6 +73,11 @@ TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
   EXPECT_FALSE(Kel::getSID().empty());
   framework::DataRecord rec("default");
   EXPECT_EQ(rec.getData("recAccount").toText(), "player1@vip");
+  for (const auto& file : std::filesystem::directory_iterator(dataDir.path())) {
+    std::ifstream in(file.path());
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body.find("pass1111"), std::string::npos) << file.path();
+  }
   const std::string sid = Kel::getSID();
   for (const auto& line : log.lines()) {
     EXPECT_EQ(line.text.find("pass1111"), std::string::npos) << line.text;
@@ -99,6 +107,8 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
       {"empty password", "player1@vip", "", nullptr, "CHECK_PASSWORD"},
       {"empty account", "", "x", nullptr, "CHECK_USERNAME"},
       {"wrong password", "player1@vip", "nope", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
+      {"refused without a reason", "player1@vip", "nope", [](house::House& h) { h.halls().loginRefusal = ""; },
+       "LOGIN_FAILED"},
       {"unknown hall code", "player1@nohall", "pass1111", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
       {"hall code missing", "player1@", "pass1111", nullptr, "HALLCODE_ERROR"},
       {"no account before @", "@vip", "pass1111", nullptr, "LOGIN_FAILED"},
@@ -139,6 +149,7 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
     SCOPED_TRACE(c.name);
     house->setFaults({});
     house->halls().faults = {};
+    house->halls().loginRefusal = "USERNAME_OR_PASSWORD_ERROR";
     house->accounts().setVersionState("Enable");
     house->accounts().setVersionState(shell::LoginProcess::deviceOS(framework::Device::os()), "");
     if (c.arrange) c.arrange(*house);

@@ -49,7 +49,9 @@ HallService::HallService(platform::core::Runtime& runtime, Accounts& accounts, H
       const auto sid = hall ? accounts_.login(text(a, 0), hall->code, text(a, 1)) : std::nullopt;
       const std::uint64_t id = c.session->id();
       if (!sid) {
-        send(id, "onLogin", {Value(false), Value::object({{"errCode", "USERNAME_OR_PASSWORD_ERROR"}})});
+        Value why = Value::object();
+        if (!state_.loginRefusal.empty()) why.set("errCode", state_.loginRefusal);
+        send(id, "onLogin", {Value(false), why});
         return;
       }
       // A second hall login of the account replaces the first: that session ends and its hall
