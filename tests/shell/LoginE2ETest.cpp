@@ -1,6 +1,9 @@
 // From the login view to the game state against the operator simulator: the typed login, its
 // failures and time-outs, the lost connection, the return to the application and the hand-off.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/utils/DataRecord.h"
 #include "platform/net/rtmp/NetConnection.h"
@@ -70,6 +73,11 @@ TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
   EXPECT_FALSE(Kel::getSID().empty());
   framework::DataRecord rec("default");
   EXPECT_EQ(rec.getData("recAccount").toText(), "player1@vip");
+  for (const auto& file : std::filesystem::directory_iterator(dataDir.path())) {
+    std::ifstream in(file.path());
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body.find("pass1111"), std::string::npos) << file.path();
+  }
   const std::string sid = Kel::getSID();
   for (const auto& line : log.lines()) {
     EXPECT_EQ(line.text.find("pass1111"), std::string::npos) << line.text;
@@ -99,11 +107,18 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
       {"empty password", "player1@vip", "", nullptr, "CHECK_PASSWORD"},
       {"empty account", "", "x", nullptr, "CHECK_USERNAME"},
       {"wrong password", "player1@vip", "nope", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
+      {"refused without a reason", "player1@vip", "nope", [](house::House& h) { h.halls().loginRefusal = ""; },
+       "LOGIN_FAILED"},
       {"unknown hall code", "player1@nohall", "pass1111", nullptr, "USERNAME_OR_PASSWORD_ERROR"},
       {"hall code missing", "player1@", "pass1111", nullptr, "HALLCODE_ERROR"},
       {"no account before @", "@vip", "pass1111", nullptr, "LOGIN_FAILED"},
       {"no @ under Enable", "player1", "pass1111", nullptr, "NOT_ACTIVATED"},
       {"version Disable", "player1@vip", "pass1111", [](house::House& h) { h.accounts().setVersionState("Disable"); },
+       "UPDATE_APP"},
+      {"version Disable for this device", "player1@vip", "pass1111",
+       [](house::House& h) {
+         h.accounts().setVersionState(shell::LoginProcess::deviceOS(framework::Device::os()), "Disable");
+       },
        "UPDATE_APP"},
       {"version refused", "player1@vip", "pass1111",
        [](house::House& h) {
@@ -134,7 +149,9 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
     SCOPED_TRACE(c.name);
     house->setFaults({});
     house->halls().faults = {};
+    house->halls().loginRefusal = "USERNAME_OR_PASSWORD_ERROR";
     house->accounts().setVersionState("Enable");
+    house->accounts().setVersionState(shell::LoginProcess::deviceOS(framework::Device::os()), "");
     if (c.arrange) c.arrange(*house);
     type(c.account, c.password);
     loginAndWait();
@@ -161,13 +178,26 @@ TEST_F(LoginE2E, AnAccountWithoutHallCodeLogsInUnderReview) {
 TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
   startShell();
   ASSERT_TRUE(ready());
+  std::shared_ptr<shell::Hall> elsewhere;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     type("player1@vip", "pass1111");
     loginAndWait();
     ASSERT_EQ(state(), "s_game");
-    if (round == 0) platform::net::rtmp::NetConnection::notifyNetworkChangeAll();
-    else house->halls().faults.refuseConnect = true, house->stop();
+    if (round == 0) {
+      platform::net::rtmp::NetConnection::notifyNetworkChangeAll();
+    } else {
+      // The same account logs in on another device: the server closes this one's hall.
+      elsewhere = std::make_shared<shell::Hall>("app");
+      auto sub = static_cast<platform::core::EventDispatcher&>(*elsewhere).subscribe(
+          framework::HallEvent::NET_STATUS, [&](platform::core::Event& e) {
+            if (static_cast<framework::HallEvent&>(e).status == "NetConnection.Connect.Success")
+              elsewhere->login("player1", "pass1111");
+          });
+      elsewhere->setHallID("32");
+      elsewhere->connect(Kel::getDomain() + "kel/");
+      ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
+    }
     ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
     EXPECT_EQ(state(), "s_loginView");
     EXPECT_EQ(alertText(), Kel::getDictID("DISCONNECT"));

@@ -49,13 +49,23 @@ HallService::HallService(platform::core::Runtime& runtime, Accounts& accounts, H
       const auto sid = hall ? accounts_.login(text(a, 0), hall->code, text(a, 1)) : std::nullopt;
       const std::uint64_t id = c.session->id();
       if (!sid) {
-        send(id, "onLogin", {Value(false), Value::object({{"errCode", "USERNAME_OR_PASSWORD_ERROR"}})});
+        Value why = Value::object();
+        if (!state_.loginRefusal.empty()) why.set("errCode", state_.loginRefusal);
+        send(id, "onLogin", {Value(false), why});
         return;
       }
-      // A second login of the account replaces the first: its hall connection is closed.
+      // A second hall login of the account replaces the first: that session ends and its hall
+      // connection is closed.
+      const auto who = accounts_.accountOf(*sid);
       std::vector<ServerSession*> replaced;
       for (auto& [otherId, other] : clients_) {
-        if (otherId != id && !other.sid.empty() && !accounts_.alive(other.sid)) replaced.push_back(other.session);
+        if (otherId == id || other.sid.empty()) continue;
+        const auto theirs = accounts_.accountOf(other.sid);
+        if (theirs && who && (theirs->id == who->id && theirs->hallCode == who->hallCode)) {
+          accounts_.logout(other.sid);
+          other.sid.clear();
+          replaced.push_back(other.session);
+        }
       }
       for (ServerSession* s : replaced) s->close();
       c.sid = *sid;

@@ -35,6 +35,7 @@ class HallState {
   std::int64_t tablePushMs = 3000;  // to every logged-in client; 0 stops the pushes (the period is read at start)
   std::vector<std::string> calls;                                  // "app:method", in order
   std::string chatLink = "http://chat.vipbac.example/room?room=vip";
+  std::string loginRefusal = "USERNAME_OR_PASSWORD_ERROR";  // errCode of a refused login; "" sends none
 };
 
 class HallService : public Service {

@@ -156,6 +156,18 @@ void Accounts::setVersionState(std::string state) {
   dir_.site.versionState = std::move(state);
 }
 
+void Accounts::setVersionState(int deviceOS, std::string state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state.empty()) dir_.site.versionStateByDevice.erase(deviceOS);
+  else dir_.site.versionStateByDevice[deviceOS] = std::move(state);
+}
+
+std::string Accounts::versionStateFor(int deviceOS) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = dir_.site.versionStateByDevice.find(deviceOS);
+  return it == dir_.site.versionStateByDevice.end() ? dir_.site.versionState : it->second;
+}
+
 std::vector<Hall> Accounts::halls() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return dir_.halls;
@@ -194,12 +206,6 @@ std::optional<std::string> Accounts::login(const std::string& id, const std::str
   std::lock_guard<std::mutex> lock(mutex_);
   const Account* a = find(id, hallCode);
   if (!a || a->password != password) return std::nullopt;
-  // One session per account: a new login ends the earlier one.
-  const auto index = static_cast<std::size_t>(a - dir_.accounts.data());
-  for (auto it = sessions_.begin(); it != sessions_.end();) {
-    if (it->second == index) it = sessions_.erase(it);
-    else ++it;
-  }
   return newSession(static_cast<std::size_t>(a - dir_.accounts.data()));
 }
 

@@ -41,6 +41,7 @@ struct Site {
   std::string mediaServer;
   std::string lineType = "1";
   std::string versionState = "Enable";
+  std::map<int, std::string> versionStateByDevice;  // by the app's device code (0, 1, 2); else versionState
   std::string passPhrase;
 };
 
@@ -66,6 +67,9 @@ class Accounts {
 
   Site site() const;
   void setVersionState(std::string state);
+  // The state answered to one kind of device ("Enable", "Disable", "Review"); "" forgets it.
+  void setVersionState(int deviceOS, std::string state);
+  std::string versionStateFor(int deviceOS) const;
   std::vector<Hall> halls() const;
   std::optional<Hall> hallByCode(const std::string& code) const;
   std::optional<Hall> hallById(const std::string& hallId) const;

@@ -56,7 +56,8 @@ Value MemberService::answer(const std::string& method, const std::vector<Value>&
   }
   if (method == "Member.checkVersion") {
     Value r = result(true);
-    r.set("data", Value::object({{"State", accounts_.site().versionState}}));
+    const int device = args.empty() ? -1 : args[0].toInt32();
+    r.set("data", Value::object({{"State", accounts_.versionStateFor(device)}}));
     return r;
   }
   if (method == "Member.getServerIP") {
