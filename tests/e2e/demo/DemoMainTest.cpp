@@ -17,6 +17,7 @@
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/display/Stage.h"
+#include "platform/net/http/HttpClient.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 #include "tools/house/House.h"
@@ -66,6 +67,8 @@ class DemoE2E : public ::testing::Test {
     main.reset();
     stage.reset();
     resetProgramWide();
+    // The simulator waits for the connections that are still open when it stops.
+    platform::net::http::HttpClient::shared().closeIdleConnections();
     house.reset();
     auto& settings = platform::core::Settings::instance();
     settings.clear("data-dir");
