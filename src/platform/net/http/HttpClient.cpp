@@ -221,6 +221,13 @@ void HttpClient::setMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes > 0
 
 std::size_t HttpClient::pending() const { return impl_->transfers.size(); }
 
+void HttpClient::closeIdleConnections() {
+  // The kept-alive connections live in the multi handle's cache: a fresh handle has none.
+  if (!impl_->transfers.empty() || !impl_->earlyFailures.empty() || impl_->closed) return;
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  impl_->multi = curl_multi_init();
+}
+
 void HttpClient::cancel(RequestId id) {
   auto it = impl_->transfers.find(id);
   if (it == impl_->transfers.end()) return;

@@ -63,6 +63,9 @@ class HttpClient {
   RequestId send(Request r, std::function<void(core::Result<Response>)> done);
   void cancel(RequestId id);  // no callback after cancel; unknown ids are ignored
   std::size_t pending() const;
+  // Closes the connections kept alive for later requests, while none is pending (else nothing):
+  // a server that stops waits for its open connections.
+  void closeIdleConnections();
 
   // Expires when the client is destroyed: for holders that may outlive it.
   std::weak_ptr<void> aliveToken() const { return alive_; }
