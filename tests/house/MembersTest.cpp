@@ -86,36 +86,32 @@ TEST(HouseAccounts, LoginsSessionsAndTheirOpaqueForm) {
   EXPECT_FALSE(a.login("bob", "vip", "pw-ann"));
   EXPECT_FALSE(a.login("ann", "nohall", "pw-ann"));
   auto s1 = a.login("ann", "vip", "pw-ann");
-  ASSERT_TRUE(s1);
+  auto s2 = a.login("ann", "vip", "pw-ann");
+  ASSERT_TRUE(s1 && s2);
   EXPECT_EQ(s1->size(), 32u);
+  EXPECT_NE(*s1, *s2);
   EXPECT_TRUE(a.alive(*s1));
   EXPECT_EQ(a.accountOf(*s1)->name, "Ann");
   EXPECT_EQ(a.accountOf(*s1)->extra["vip"].toNumber(), 3) << "further keys are kept";
   EXPECT_EQ(*a.credit(*s1), 500);
   EXPECT_TRUE(a.setCredit(*s1, 120.5));
+  EXPECT_EQ(*a.credit(*s2), 120.5) << "credit belongs to the account, not the session";
   // The same id in another hall is another account.
   auto other = a.login("ann", "review", "pw-other");
   ASSERT_TRUE(other);
   EXPECT_EQ(*a.credit(*other), 7);
-  EXPECT_TRUE(a.alive(*s1)) << "another account's login leaves this session alone";
 
   auto token = a.encrypt(*s1);
   ASSERT_TRUE(token);
   EXPECT_NE(*token, *s1);
   EXPECT_EQ(*a.decrypt(*token), *s1);
   EXPECT_FALSE(a.decrypt(*s1)) << "a plain session id is no token";
-
-  // A new login of the same account ends the earlier session; the credit stays with the account.
-  auto s2 = a.login("ann", "vip", "pw-ann");
-  ASSERT_TRUE(s2);
-  EXPECT_NE(*s1, *s2);
+  a.logout(*s1);
   EXPECT_FALSE(a.alive(*s1));
   EXPECT_FALSE(a.decrypt(*token));
   EXPECT_FALSE(a.encrypt(*s1));
   EXPECT_FALSE(a.credit(*s1));
-  EXPECT_EQ(*a.credit(*s2), 120.5) << "credit belongs to the account, not the session";
-  a.logout(*s2);
-  EXPECT_FALSE(a.alive(*s2));
+  EXPECT_TRUE(a.alive(*s2));
 }
 
 TEST(HouseAccounts, HandOffOpensASessionOfTheAccountsHall) {
