@@ -223,6 +223,9 @@ void NetConnection::step() {
     startTcp();
     if (token.expired() || state_ == State::Idle) return;
   }
+  // Acknowledged at once while an answer is due: the handshake, the connect, a call or a stream
+  // command that has just gone out.
+  socket_->setQuickAck(state_ != State::Connected || !pending_.empty() || runtime_.now() < awaitingUntil_);
   Bytes in;
   auto polled = socket_->poll(in);
   if (!in.empty()) {
@@ -328,6 +331,7 @@ void NetConnection::handleCommand(Command& c, std::uint32_t) {
 
 void NetConnection::sendCommand(const Command& c, std::uint32_t streamId, std::uint32_t chunkStream) {
   if (!endpoint_) return;
+  awaitingUntil_ = runtime_.now() + AWAIT_REPLY_MS;
   endpoint_->send(encodeCommand(c, objectEncoding_, streamId, chunkStream));
   flushOutput();
 }

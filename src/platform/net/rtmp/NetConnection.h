@@ -138,6 +138,8 @@ class NetConnection : public core::EventDispatcher {
   int objectEncoding_;
   int requestedEncoding_;
   std::int64_t deadline_ = 0;
+  static constexpr std::int64_t AWAIT_REPLY_MS = 2000;  // a command's answer is due within this
+  std::int64_t awaitingUntil_ = 0;
   double nextTransaction_ = 2;
   std::uint64_t serial_ = 0;
   bool inConnect_ = false;
