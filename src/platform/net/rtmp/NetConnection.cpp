@@ -1,6 +1,7 @@
 #include "platform/net/rtmp/NetConnection.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
@@ -35,7 +36,15 @@ Value makeStatusInfo(const std::string& code, const std::string& level, const st
   return info;
 }
 
-NetConnection::NetConnection() : NetConnection(*core::Runtime::current()) {}
+namespace {
+core::Runtime& currentRuntime() {
+  core::Runtime* rt = core::Runtime::current();
+  if (!rt) throw std::logic_error("NetConnection needs a runtime: none exists");
+  return *rt;
+}
+}  // namespace
+
+NetConnection::NetConnection() : NetConnection(currentRuntime()) {}
 
 NetConnection::NetConnection(core::Runtime& runtime, NetConnectionSettings settings)
     : runtime_(runtime),

@@ -45,7 +45,7 @@ class NetConnection : public core::EventDispatcher {
  public:
   static constexpr int kDefaultPort = 1935;
 
-  NetConnection();  // on Runtime::current()
+  NetConnection();  // on Runtime::current(); throws std::logic_error when no runtime exists
   explicit NetConnection(core::Runtime& runtime, NetConnectionSettings settings = {});
   ~NetConnection() override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/net/rtmp/RtmpServer.h"
@@ -194,6 +195,14 @@ TEST(RtmpClient, PeersThatStallOrRefuseTheHandshakeFail) {
     EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Failed"});
     ASSERT_TRUE(loop.pumpUntil([&] { return peer.peerClosed(); })) << "the socket is closed";
   }
+}
+
+TEST(RtmpClient, ADefaultConnectionTakesTheCurrentRuntimeAndRefusesToStartWithoutOne) {
+  ASSERT_EQ(platform::core::Runtime::current(), nullptr) << "no runtime outlives its test";
+  EXPECT_THROW(NetConnection(), std::logic_error);
+  testsupport::ManualLoop loop;
+  NetConnection nc;
+  EXPECT_FALSE(nc.connected());
 }
 
 TEST(RtmpClient, APeerClosingInTheMiddleOfTheHandshakeFailsAtOnce) {
