@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
-#include "platform/net/http/HostMap.h"
+#include "platform/net/hosts/HostMap.h"
 #include "platform/net/rtmp/Endpoint.h"
 #include "platform/net/rtmp/NetStream.h"
 #include "platform/net/rtmp/Socket.h"
@@ -96,7 +96,7 @@ void NetConnection::connect(const std::string& url, std::vector<Value> args) {
   host_ = parsed->host;
   // The settings may send a built-in server address elsewhere (the local simulator); the
   // application and tcUrl keep the address as given.
-  http::HostTarget target = http::mapHost(host_, port_);
+  hosts::HostTarget target = hosts::mapHost(host_, port_);
   deadline_ = runtime_.now() + settings_.connectTimeoutMs;
   state_ = State::Resolving;
   lookup_->start(target.host, target.port);
