@@ -16,8 +16,6 @@ using core::Value;
 
 namespace {
 
-int gDefaultEncoding = 3;
-
 // Every live connection of the (one) loop thread, for notifyNetworkChangeAll.
 std::vector<NetConnection*>& registry() {
   thread_local std::vector<NetConnection*> all;
@@ -49,8 +47,8 @@ NetConnection::NetConnection() : NetConnection(currentRuntime()) {}
 NetConnection::NetConnection(core::Runtime& runtime, NetConnectionSettings settings)
     : runtime_(runtime),
       settings_(settings),
-      objectEncoding_(gDefaultEncoding),
-      requestedEncoding_(gDefaultEncoding),
+      objectEncoding_(normaliseEncoding(settings.objectEncoding)),
+      requestedEncoding_(objectEncoding_),
       lookup_(std::make_unique<HostLookup>()) {
   pump_ = runtime_.addPump([this] { step(); });
   ioWatch_ = runtime_.addIoWatch([this](std::vector<core::Runtime::IoWait>& out) {
@@ -69,8 +67,6 @@ NetConnection::~NetConnection() {
   lookup_->cancel();
 }
 
-int NetConnection::defaultObjectEncoding() { return gDefaultEncoding; }
-void NetConnection::setDefaultObjectEncoding(int encoding) { gDefaultEncoding = normaliseEncoding(encoding); }
 
 void NetConnection::setObjectEncoding(int encoding) {
   requestedEncoding_ = normaliseEncoding(encoding);

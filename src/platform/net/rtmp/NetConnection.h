@@ -39,6 +39,7 @@ struct NetConnectionSettings {
   std::int64_t connectTimeoutMs = 10000;     // from connect() to the server's answer, handshake included
   std::size_t maxMessageBytes = 16u << 20;   // a longer message from the server closes the connection
   std::uint32_t chunkSize = 4096;            // what we send with
+  int objectEncoding = 3;                    // asked for on connect: 3 (AMF3) or 0 (AMF0)
 };
 
 class NetConnection : public core::EventDispatcher {
@@ -49,9 +50,10 @@ class NetConnection : public core::EventDispatcher {
   explicit NetConnection(core::Runtime& runtime, NetConnectionSettings settings = {});
   ~NetConnection() override;
 
-  // The encoding new connections ask for: 3 (AMF3) unless changed.
-  static int defaultObjectEncoding();
-  static void setDefaultObjectEncoding(int encoding);
+  // The encoding new connections ask for unless their settings say otherwise: AMF3. A fixed
+  // value rather than a process-wide setting, so no connection depends on what another code path
+  // set before it; a connection that needs AMF0 says so in its settings or setObjectEncoding.
+  static constexpr int defaultObjectEncoding() { return 3; }
 
   // rtmp://host[:port]/app[/instance]. The application sent is the path after the host; extra
   // arguments follow the command object. An open connection is closed first.
