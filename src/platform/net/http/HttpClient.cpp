@@ -13,7 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Url.h"
-#include "platform/net/http/HostMap.h"
+#include "platform/net/hosts/HostMap.h"
 
 namespace platform::net::http {
 
@@ -288,7 +288,7 @@ RequestId HttpClient::send(Request r, std::function<void(Result<Response>)> done
   }
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-  for (const std::string& entry : curlConnectTo(hostMappings())) t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
+  for (const std::string& entry : hosts::curlConnectTo(hosts::hostMappings())) t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
   if (t->connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
 
   if (curl_multi_add_handle(impl.multi, e) != CURLM_OK) {
