@@ -70,6 +70,11 @@ int runClient(int argc, char** argv) {
   if (settings.has("settings")) {
     if (auto r = settings.loadFile(settings.get("settings")); !r.ok()) core::log::error(r.error().describe());
   }
+  // From the command line or the settings file: "debug" shows the start-up chain step by step.
+  if (settings.has("log-level")) {
+    if (auto level = core::log::levelFromName(settings.get("log-level"))) core::log::setLevel(*level);
+    else core::log::warn("vipbac: log-level " + settings.get("log-level") + " ignored (debug, info, warn, error, off)");
+  }
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");

@@ -16,20 +16,22 @@ namespace {
 std::atomic<long long> liveBytes{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Kept out of line: inlined into a delete-expression, the free() inside would read to the
+// compiler as a mismatch with the new-expression (an error at -O2 with -Werror).
+[[gnu::noinline]] void* operator new(std::size_t n) {
   auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
   if (!p) throw std::bad_alloc();
   *p = n;
   liveBytes += static_cast<long long>(n);
   return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
   liveBytes -= static_cast<long long>(*base);
   std::free(base);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace platform;
 using namespace platform::display;

@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 #include "roads/model/AskRoad.h"
@@ -10,26 +9,13 @@
 #include "roads/model/CellCode.h"
 #include "roads/model/DerivedRoad.h"
 #include "roads/model/TableRoads.h"
+#include "tools/house/dealer/Baccarat.h"
 
 namespace {
 
-// 80 hands with the usual odds (banker 45.9 %, player 44.6 %, tie 9.5 %, pairs about 7.5 %).
-std::string fullShoe() {
-  std::mt19937 rng(2024);
-  std::string road;
-  for (int i = 0; i < 80; ++i) {
-    const int roll = static_cast<int>(rng() % 1000);
-    const int winner = roll < 459 ? 1 : roll < 905 ? 2 : 3;
-    const int pair = rng() % 13 == 0 ? 1 + static_cast<int>(rng() % 3) : 0;
-    const int code = 12 * static_cast<int>(rng() % 2) + 4 * (winner - 1) + pair + 1;
-    if (i) road += ',';
-    road += std::to_string(code) + "-" + std::to_string(rng() % 10);
-  }
-  return road;
-}
 
 const std::string& shoe() {
-  static const std::string s = fullShoe();
+  static const std::string s = house::dealer::dealRoad(2024, 80);  // 80 hands of a dealt shoe
   return s;
 }
 

@@ -302,5 +302,22 @@ TEST(HouseDealerTable, TheHouseDealsEachTableFromItsSeed) {
   EXPECT_NE(other.roadmap(), t.roadmap());
 }
 
+TEST(HouseDealer, DealtRoadsReplayAndRunOverShoes) {
+  const std::vector<Hand> shoe = dealShoe(5);
+  ASSERT_GT(shoe.size(), 50u);  // a full eight-deck shoe to the cut card
+  const std::string road = dealRoad(5, static_cast<int>(shoe.size()) + 20);
+  EXPECT_EQ(road, dealRoad(5, static_cast<int>(shoe.size()) + 20));
+  EXPECT_NE(road, dealRoad(6, static_cast<int>(shoe.size()) + 20));
+  std::vector<std::string> items;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = road.find(',', start);
+    items.push_back(road.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  ASSERT_EQ(items.size(), shoe.size() + 20);
+  for (std::size_t i = 0; i < shoe.size(); ++i) EXPECT_EQ(items[i], shoe[i].roadItem()) << i;
+}
+
 }  // namespace
 }  // namespace house::dealer

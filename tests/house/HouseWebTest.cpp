@@ -186,6 +186,16 @@ TEST_F(HouseWeb, SoundsAndPagesServeOnlyWhatTheyName) {
   EXPECT_NE(help->text().find("Not signed in"), std::string::npos);
 }
 
+TEST_F(HouseWeb, TheExchangeManualIsServedInUsOnly) {
+  auto us = get(house->httpUrl("/app/flash/zub/game/outlet/ExchangeMov/mov_us.zip"));
+  ASSERT_TRUE(us.ok()) << us.error().describe();
+  ASSERT_GT(us->body.size(), 1000u);
+  EXPECT_EQ(std::string(us->body.begin(), us->body.begin() + 2), "PK");
+  for (const char* path : {"/app/flash/zub/game/outlet/ExchangeMov/mov_cn.zip",
+                           "/app/flash/zub/game/outlet/ExchangeMov/mov_..%2Fck.zip"})
+    EXPECT_FALSE(get(house->httpUrl(path)).ok()) << path;
+}
+
 TEST_F(HouseWeb, BothGatewaysAnswerTheMemberCalls) {
   Value codes = call("/kel/amfphp/gateway.php", "Member.getLoginCode", {});
   EXPECT_TRUE(codes["event"].boolean());

@@ -21,6 +21,13 @@ namespace log = platform::core::log;
 
 std::string HouseOptions::defaultDataDir() { return HOUSE_DATA_DIR; }
 std::string HouseOptions::defaultWebRoot() { return HOUSE_WEB_ROOT; }
+std::string HouseOptions::defaultVideoDir() { return HOUSE_WEB_ROOT "/../video"; }
+
+std::vector<VideoTable> HouseOptions::defaultVideoTables() {
+  std::vector<VideoTable> out;
+  for (int t = 1; t <= 6; ++t) out.push_back({"3001", std::to_string(t), "VIP Table " + std::to_string(t)});
+  return out;
+}
 
 // An address, not a name that merely looks like one ("127.0.0.1.example" resolves anywhere).
 bool isLoopback(const std::string& host) {
@@ -60,6 +67,13 @@ Result<void> House::start() {
   services_.add("HallVip", [this, accounts](const std::string&, const std::string&) {
     return std::make_unique<HallService>(runtime_, *accounts, halls_, true);
   });
+  // One game service per table, on its dealer; the path's rest must be a table number.
+  services_.add(game::GameService::PATH, [this](const std::string&, const std::string& rest) -> std::unique_ptr<Service> {
+    if (rest.empty() || rest.size() > 4 || rest.find_first_not_of("0123456789") != std::string::npos || rest[0] == '0')
+      return nullptr;
+    const std::string video = directory_.site.mediaServer.empty() ? options_.host : directory_.site.mediaServer;
+    return std::make_unique<game::GameService>(runtime_, *accounts_, table(std::stoi(rest)), video);
+  });
   auto rtmp = services_.listen(options_.host, options_.rtmpPort);
   if (!rtmp) {
     web_->stop();
@@ -69,6 +83,16 @@ Result<void> House::start() {
   pump_ = runtime_.addPump([web] {
     for (const std::string& line : web->takeLog()) log::debug("house web: " + line);
   });
+  if (options_.video) {
+    VideoOptions v;
+    v.host = options_.host;
+    v.ports = {options_.videoPort, options_.videoPort ? options_.videoPort + 1 : 0,
+               options_.videoPort ? options_.videoPort + 2 : 0};
+    v.dataDir = options_.videoDir;
+    v.tables = options_.videoTables;
+    video_ = std::make_unique<VideoService>(runtime_, v);
+    video_->start();  // without its peers it says so once and the tables go without video
+  }
   started_ = true;
   return {};
 }
@@ -77,6 +101,7 @@ void House::stop() {
   if (!started_) return;
   started_ = false;
   tables_.clear();
+  video_.reset();
   services_.close();
   if (web_) web_->stop();
   runtime_.removePump(pump_);
@@ -101,12 +126,16 @@ void House::setFaults(Faults f) {
   if (members_) members_->setFaults(std::move(f));
 }
 
+game::GameService* House::gameService(int number) const {
+  return dynamic_cast<game::GameService*>(services_.find(std::string(game::GameService::PATH) + std::to_string(number)));
+}
+
 Faults House::faults() const { return members_ ? members_->faults() : Faults{}; }
 
 dealer::Table& House::table(int number) {
   auto& t = tables_[number];
   if (!t) {
-    dealer::TableOptions o;
+    dealer::TableOptions o = tableDefaults_;
     o.table = number;
     o.seed = options_.seed;
     t = std::make_unique<dealer::Table>(runtime_, o);

@@ -17,9 +17,11 @@
 #include "platform/core/Runtime.h"
 #include "tools/house/dealer/Table.h"
 #include "tools/house/hall/HallService.h"
+#include "tools/house/game/GameService.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/members/MemberService.h"
 #include "tools/house/rtmp/ServiceHost.h"
+#include "tools/house/video/VideoService.h"
 #include "tools/house/web/WebSite.h"
 
 namespace house {
@@ -35,9 +37,16 @@ struct HouseOptions {
   std::string dataDir = defaultDataDir();
   std::string webRoot = defaultWebRoot();
   int httpDelayMs = 0;               // every web answer waits this long
+  // Dealer video from nginx and ffmpeg (off unless asked: each table costs an encoder).
+  bool video = false;
+  int videoPort = VideoOptions::DEFAULT_PORT;  // the first of three route ports; 0 picks free ones
+  std::string videoDir = defaultVideoDir();    // where the nginx configuration and logs are written
+  std::vector<VideoTable> videoTables = defaultVideoTables();
 
   static std::string defaultDataDir();  // the repository's assets/house
   static std::string defaultWebRoot();  // the build tree's generated site
+  static std::string defaultVideoDir();  // the build tree's house/video
+  static std::vector<VideoTable> defaultVideoTables();  // game type "3001", tables 1 to 6
 };
 
 class House {
@@ -68,8 +77,15 @@ class House {
   Faults faults() const;
   std::size_t requests(const std::string& path) const { return web_ ? web_->requests(path) : 0; }
 
+  // The dealer video; nullptr unless video was asked for. publishing() says whether it plays.
+  VideoService* video() { return video_.get(); }
+
   // The dealer of a table, started on first use, shuffled from the house seed.
   dealer::Table& table(int number);
+  // The game service of a table once a client has opened it ("BacPlayerVip/g" + number).
+  game::GameService* gameService(int number) const;
+  // Settings of the tables made from now on (betting seconds, squeeze seconds...).
+  dealer::TableOptions& tableDefaults() { return tableDefaults_; }
 
  private:
   platform::core::Runtime& runtime_;
@@ -81,6 +97,8 @@ class House {
   ServiceHost services_;
   HallState halls_;
   std::map<int, std::unique_ptr<dealer::Table>> tables_;
+  dealer::TableOptions tableDefaults_;
+  std::unique_ptr<VideoService> video_;
   platform::core::HookId pump_ = 0;
   bool started_ = false;
 };

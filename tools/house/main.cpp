@@ -1,5 +1,6 @@
 // house: the operator's servers on this machine, for the app's main job and for trying it by hand.
 //   house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1]
+//         [--video 0|1] [--video-port PORT]   (dealer video from nginx and ffmpeg, on by default)
 // Prints the app's --connect-to mappings, then "house: ready"; stops on SIGINT or SIGTERM.
 #include <signal.h>
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   Settings& settings = Settings::instance();
   const auto extra = settings.parseArgs(argc, argv);
   if (!extra.empty() || settings.flag("help")) {
-    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1]\n";
+    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1] [--video 0|1] [--video-port PORT]\n";
     return settings.flag("help") ? 0 : 2;
   }
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   options.seed = static_cast<std::uint64_t>(settings.getInt("seed", static_cast<long long>(options.seed)));
   options.dataDir = settings.get("data", options.dataDir);
   options.webRoot = settings.get("web", options.webRoot);
+  options.video = settings.getInt("video", 1) != 0;
+  options.videoPort = static_cast<int>(settings.getInt("video-port", options.videoPort));
 
   struct sigaction sa {};
   sa.sa_handler = onSignal;

@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/display/Events.h"
 #include "platform/display/Stage.h"
+#include "platform/net/http/HttpClient.h"
 #include "platform/zip/Zip.h"
 
 namespace framework {
@@ -195,6 +196,13 @@ void KelSuperClass::loadStep(const SStatus::State& state, const std::string& nam
   send();
 }
 
+void KelSuperClass::reportFailure(const std::string& url, const std::string& why) {
+  const std::string address = platform::net::http::loggableUrl(url);
+  const std::string line = "start-up: " + address + ": " + why;
+  if (failedAddresses_.insert(address).second) log::warn(line + " (retried; later failures at debug level)");
+  else log::debug(line);
+}
+
 void KelSuperClass::cancelPending() {
   auto ids = std::move(pending_);
   pending_.clear();
@@ -205,17 +213,18 @@ void KelSuperClass::cancelPending() {
 void KelSuperClass::sendConfig() {
   auto slot = std::make_shared<KelLoader::Id>(0);
   std::weak_ptr<int> alive = alive_;
-  auto id = loader_->loadText(commonUrl("config.xml", true), [this, alive, slot](Result<std::string> r) {
+  const std::string url = commonUrl("config.xml", true);
+  auto id = loader_->loadText(url, [this, alive, slot, url](Result<std::string> r) {
     if (alive.expired()) return;
     std::erase(pending_, *slot);
     if (!isCurrent(s_loadConfig)) return;
     if (!r) {
-      log::debug("KelSuperClass: config.xml failed: " + r.error().describe());
+      reportFailure(url, r.error().describe());
       return;
     }
     XmlDoc doc = parseXml(*r);
     if (!doc) {
-      log::debug("KelSuperClass: config.xml does not parse");
+      reportFailure(url, "the answer does not parse as XML");
       return;
     }
     config = std::move(doc);
@@ -253,17 +262,20 @@ bool KelSuperClass::acceptArchive(XmlDocMap& into, const KelLoader::Bytes& bytes
 void KelSuperClass::sendArchive(bool lang) {
   auto slot = std::make_shared<KelLoader::Id>(0);
   std::weak_ptr<int> alive = alive_;
-  auto id = loader_->loadBytes(commonUrl(lang ? "langxml.orz" : "dict.orz", false),
-                               [this, alive, slot, lang](Result<KelLoader::Bytes> r) {
+  const std::string url = commonUrl(lang ? "langxml.orz" : "dict.orz", false);
+  auto id = loader_->loadBytes(url, [this, alive, slot, lang, url](Result<KelLoader::Bytes> r) {
                                  if (alive.expired()) return;
                                  std::erase(pending_, *slot);
                                  const SStatus::State& state = lang ? s_loadLang : s_loadDict;
                                  if (!isCurrent(state)) return;
                                  if (!r) {
-                                   log::debug("KelSuperClass: archive failed: " + r.error().describe());
+                                   reportFailure(url, r.error().describe());
                                    return;
                                  }
-                                 if (!acceptArchive(lang ? objLang : objDict, *r)) return;
+                                 if (!acceptArchive(lang ? objLang : objDict, *r)) {
+                                   reportFailure(url, "the archive or one of its entries is unreadable");
+                                   return;
+                                 }
                                  cancelPending();
                                  sstatus.go(lang ? s_loadDict : s_loadHallCode);
                                });
@@ -274,16 +286,17 @@ void KelSuperClass::sendArchive(bool lang) {
 void KelSuperClass::sendHallCode() {
   auto slot = std::make_shared<KelLoader::Id>(0);
   std::weak_ptr<int> alive = alive_;
-  auto id = loader_->callRemote(gatewayUrl(), "Member.getLoginCode", {}, [this, alive, slot](Result<Value> r) {
+  const std::string url = gatewayUrl();
+  auto id = loader_->callRemote(url, "Member.getLoginCode", {}, [this, alive, slot, url](Result<Value> r) {
     if (alive.expired()) return;
     std::erase(pending_, *slot);
     if (!isCurrent(s_loadHallCode)) return;
     if (!r) {
-      log::debug("KelSuperClass: Member.getLoginCode failed: " + r.error().describe());
+      reportFailure(url, "Member.getLoginCode: " + r.error().describe());
       return;
     }
     if (!r->get("event").toBoolean()) {
-      log::debug("KelSuperClass: Member.getLoginCode refused");
+      reportFailure(url, "Member.getLoginCode refused");
       return;
     }
     Kel::setHallCodeTable(r->get("data"));

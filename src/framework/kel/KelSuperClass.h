@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class KelSuperClass : public platform::display::Sprite {
   void sendArchive(bool lang);
   void sendHallCode();
   bool acceptArchive(XmlDocMap& into, const KelLoader::Bytes& bytes);
+  // A failed or unusable answer: logged as a warning the first time for its address (the URL
+  // without its query), at debug level for every retry after, so that a start-up that never
+  // gets through leaves one line per address at the default level rather than one per retry.
+  void reportFailure(const std::string& url, const std::string& why);
 
   void doKelInit();
   void doNetError();
@@ -98,6 +103,7 @@ class KelSuperClass : public platform::display::Sprite {
   std::shared_ptr<KelLoader> loader_;
   std::vector<KelLoader::Id> pending_;
   std::map<std::string, std::size_t> sent_;
+  std::set<std::string> failedAddresses_;
   std::map<std::string, ExposedFunction> exposed_;
   platform::core::ListenerId stageListener_ = 0;
   std::vector<std::function<void()>> onStage_;

@@ -19,6 +19,14 @@ int writeSnapshot(display::Stage& stage, const std::string& path);
 // runtime starting the next frame's walk from the first callback again.
 void guarded(const char* step, const std::function<void()>& fn);
 
+// The descriptor of the window server's connection that a window's input arrives on, to sleep on
+// with the program's sockets; -1 when the server is not X. (Kept apart: the X headers' macros
+// clash with the program's names.)
+int windowServerFd(struct SDL_Window* window);
+// The window's size as the server has it (X only; false elsewhere). It may differ from what SDL
+// believes for a while after a change that the window manager delays or refuses.
+bool windowServerSize(struct SDL_Window* window, int& width, int& height);
+
 class RunTrack {
  public:
   // `defaultFrames` bounds a run that has neither a frame count nor a duration (0: unbounded).

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunTrack.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 
@@ -34,165 +36,344 @@ std::uint32_t keyCodeOf(SDL_Keycode k) {
   return 0;
 }
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  SDL_Cursor* arrow = nullptr;
-  SDL_Cursor* hand = nullptr;
-  int texW = 0, texH = 0;
-  ~Window() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    if (arrow) SDL_FreeCursor(arrow);
-    if (hand) SDL_FreeCursor(hand);
-    SDL_Quit();
+// Presenting: the window, its renderer and the stage's image in it. The stage's screen is the
+// window's drawable, in pixels, so the stage fits itself into it by its scale mode and alignment
+// (show-all letterboxes the design; no-scale gives the application the whole window to lay out).
+// The drawable's size is read again before every frame rather than taken from resize events
+// alone: a full-screen switch reports its new size before the window has it on some servers,
+// and a stale size draws part of the stage enlarged or leaves a band of the window unpainted.
+class Presenter {
+ public:
+  Presenter(display::Stage& stage, const RunOptions& options) : stage_(stage), options_(options), canvas_(1, 1) {}
+  ~Presenter() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (hand_) SDL_FreeCursor(hand_);
   }
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  bool open() {
+    const int width = std::max(1, static_cast<int>(std::lround(stage_.designWidth() * options_.windowScale)));
+    const int height = std::max(1, static_cast<int>(std::lround(stage_.designHeight() * options_.windowScale)));
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      core::log::error(std::string("backend: no window: ") + SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      core::log::error(std::string("backend: no renderer: ") + SDL_GetError());
+      return false;
+    }
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    readScreenFacts();
+    fit();
+    return true;
+  }
+
+  // The X server's connection, for the pacer to sleep on; -1 when the window is not on X.
+  int displayFd() const { return windowServerFd(window_); }
+
+  // The display the window is on: its size becomes the stage's full-screen size and the device
+  // profile's resolution, and its density the profile's DPI when the server reports one.
+  void readScreenFacts() {
+    const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return;
+    device::DeviceProfile p = device::profile();
+    p.screenResolutionX = mode.w;
+    p.screenResolutionY = mode.h;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) p.screenDPI = ddpi;
+    if (p.screenResolutionX != device::profile().screenResolutionX ||
+        p.screenResolutionY != device::profile().screenResolutionY || p.screenDPI != device::profile().screenDPI)
+      core::log::debug("backend: display " + std::to_string(mode.w) + "x" + std::to_string(mode.h));
+    device::setProfile(std::move(p));
+    stage_.setFullScreenSize(mode.w, mode.h);
+  }
+
+  void fit() {
+    int ow = 0, oh = 0;
+    // The server's size is the one on screen; SDL's may run ahead of it (see above).
+    if (!windowServerSize(window_, ow, oh) && (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0))
+      SDL_GetWindowSize(window_, &ow, &oh);
+    ow = std::max(ow, 1);
+    oh = std::max(oh, 1);
+    if (ow == texW_ && oh == texH_ && texture_) return;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+    texW_ = ow;
+    texH_ = oh;
+    canvas_.resize(ow, oh);
+    // The viewport follows the output; one left from the old size would crop or shift the image.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    stage_.setScreenSize(ow, oh);
+    core::log::debug("backend: drawing " + std::to_string(ow) + "x" + std::to_string(oh));
+    lost_ = true;
+  }
+
+  // The window must be drawn again although the stage did not change (shown, exposed, resized).
+  void lost() { lost_ = true; }
+
+  void followDisplayState() {
+    if (stage_.displayState() != shownState_) {
+      shownState_ = stage_.displayState();
+      const bool full = shownState_ != display::StageDisplayState::Normal;
+      if (full && !covering_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      if (covering_ && !full) uncover();
+      else if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        core::log::warn(std::string("backend: full screen: ") + SDL_GetError());
+      askedAt_ = SDL_GetTicks64();
+      lost_ = true;
+    }
+    // Without a window manager (or with one that refuses it) a full-screen request changes only
+    // SDL's idea of the window: the image would be drawn for the display into the old window.
+    // When the server still has the old size after a while, the window covers the display
+    // itself, borderless.
+    int rw = 0, rh = 0, sw = 0, sh = 0;
+    if (shownState_ == display::StageDisplayState::Normal || covering_ || !windowServerSize(window_, rw, rh)) return;
+    SDL_GetWindowSize(window_, &sw, &sh);
+    if (rw == sw && rh == sh) return;
+    if (SDL_GetTicks64() - askedAt_ < FULL_SCREEN_GRACE_MS) return;
+    core::log::info("backend: the full-screen switch was not honoured; covering the display instead");
+    cover();
+  }
+
+  void cover() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    covering_ = true;
+    lost_ = true;
+  }
+
+  void uncover() {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, std::max(windowedW_, 1), std::max(windowedH_, 1));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    covering_ = false;
+  }
+
+  void present() {
+    fit();
+    const bool changed = canvas_.renderIfChanged(stage_);
+    if ((changed || lost_) && texture_) {
+      SDL_UpdateTexture(texture_, nullptr, canvas_.data(), canvas_.stride());
+      SDL_RenderClear(renderer_);
+      const SDL_Rect all{0, 0, texW_, texH_};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &all);
+      SDL_RenderPresent(renderer_);
+      lost_ = false;
+    }
+    const bool hand = stage_.wantsHandCursor();
+    if (hand != handShown_ && arrow_ && hand_) {
+      SDL_SetCursor(hand ? hand_ : arrow_);
+      handShown_ = hand;
+    }
+  }
+
+  // Window points to stage coordinates (the drawable may have more pixels than the window has
+  // points).
+  display::Point toStage(double px, double py) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return stage_.screenToStage({px * texW_ / std::max(ww, 1), py * texH_ / std::max(wh, 1)});
+  }
+  // A touch's place, as SDL gives it: a fraction of the window's sides.
+  display::Point touchToStage(double fx, double fy) const {
+    return stage_.screenToStage({fx * texW_, fy * texH_});
+  }
+
+ private:
+  display::Stage& stage_;
+  const RunOptions& options_;
+  render::Renderer canvas_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 400;
+  bool lost_ = true;
+  bool handShown_ = false;
+  bool covering_ = false;  // full screen as a borderless window over the display
+  int windowedW_ = 0, windowedH_ = 0;
+  std::uint64_t askedAt_ = 0;
+  display::StageDisplayState shownState_ = display::StageDisplayState::Normal;
+};
+
+// Event translation: SDL's events as the stage's input calls, in stage coordinates.
+class InputTranslator {
+ public:
+  InputTranslator(core::Runtime& runtime, display::Stage& stage, Presenter& presenter)
+      : runtime_(runtime), stage_(stage), presenter_(presenter) {}
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: runtime_.requestQuit(); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+            presenter_.fit();
+            presenter_.lost();
+            break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          case SDL_WINDOWEVENT_MOVED: presenter_.readScreenFacts(); break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED: presenter_.lost(); break;
+          default: break;
+        }
+        break;
+      case SDL_DISPLAYEVENT: presenter_.readScreenFacts(); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        // Touches come as finger events too; their copies as mouse events are skipped.
+        if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
+        if (e.type == SDL_MOUSEMOTION) {
+          auto p = presenter_.toStage(e.motion.x, e.motion.y);
+          stage_.pointerMove(p.x, p.y);
+        } else if (e.button.button == SDL_BUTTON_LEFT) {
+          auto p = presenter_.toStage(e.button.x, e.button.y);
+          if (e.type == SDL_MOUSEBUTTONDOWN) stage_.pointerDown(p.x, p.y);
+          else stage_.pointerUp(p.x, p.y);
+        }
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        auto p = presenter_.touchToStage(e.tfinger.x, e.tfinger.y);
+        int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id == 0) break;
+        if (e.type == SDL_FINGERDOWN) stage_.pointerDown(p.x, p.y, id);
+        else if (e.type == SDL_FINGERMOTION) stage_.pointerMove(p.x, p.y, id);
+        else {
+          stage_.pointerUp(p.x, p.y, id);
+          fingers_.erase(e.tfinger.fingerId);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyDown(k);
+        break;
+      case SDL_KEYUP:
+        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyUp(k);
+        break;
+      case SDL_TEXTINPUT: stage_.textInput(e.text.text); break;
+      default: break;
+    }
+  }
+
+ private:
+  int fingerId(SDL_FingerID f, bool create) {
+    auto it = fingers_.find(f);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return 0;
+    fingers_[f] = nextFinger_;
+    return nextFinger_++;
+  }
+
+  core::Runtime& runtime_;
+  display::Stage& stage_;
+  Presenter& presenter_;
+  std::map<SDL_FingerID, int> fingers_;
+  int nextFinger_ = 1;
+};
+
+// Pacing: sleeps until the next frame or timer is due, waking early for input and for a socket
+// that is ready, whose bytes are then taken in at once rather than at the next frame.
+class Pacer {
+ public:
+  Pacer(core::Runtime& runtime, int displayFd) : runtime_(runtime), displayFd_(displayFd) {}
+
+  void waitForWork() {
+    for (;;) {
+      std::int64_t wait = runtime_.nextFrameAt() - runtime_.now();
+      const std::int64_t timer = runtime_.msToNextTimer();
+      if (timer >= 0) wait = std::min(wait, timer);
+      wait = std::clamp<std::int64_t>(wait, 0, static_cast<std::int64_t>(runtime_.frameIntervalMs()) + 1);
+      if (wait <= 0 || runtime_.quitRequested()) return;
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+      std::vector<pollfd> fds;
+      for (const auto& w : runtime_.ioWaits())
+        fds.push_back({w.fd, static_cast<short>(w.write ? POLLOUT : POLLIN), 0});
+      const std::size_t sockets = fds.size();
+      // Without the server's connection to sleep on, input is looked for every few milliseconds.
+      int slice = static_cast<int>(wait);
+      if (displayFd_ >= 0) fds.push_back({displayFd_, POLLIN, 0});
+      else slice = std::min(slice, 4);
+      const int n = ::poll(fds.data(), fds.size(), slice);
+      if (n <= 0) {
+        if (displayFd_ >= 0) return;  // the time has come
+        continue;
+      }
+      bool io = false;
+      for (std::size_t i = 0; i < sockets; ++i) io = io || fds[i].revents != 0;
+      if (io) guarded("I/O", [&] { runtime_.pumpIo(); });
+      else return;  // input
+    }
+  }
+
+ private:
+  core::Runtime& runtime_;
+  int displayFd_;
+};
+
+// SDL for the length of a run.
+struct SdlVideo {
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  ~SdlVideo() { SDL_Quit(); }
 };
 }  // namespace
 
 int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& options) {
   render::installTextMeasurer();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  SdlVideo sdl;
+  if (!sdl.ok) {
     core::log::error(std::string("backend: no window: ") + SDL_GetError());
     return 1;
   }
-  Window w;
-  int width = std::max(1, static_cast<int>(std::lround(stage.designWidth() * options.windowScale)));
-  int height = std::max(1, static_cast<int>(std::lround(stage.designHeight() * options.windowScale)));
-  w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE);
-  if (!w.window) {
-    core::log::error(std::string("backend: no window: ") + SDL_GetError());
-    return 1;
-  }
-  w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer) {
-    core::log::error(std::string("backend: no renderer: ") + SDL_GetError());
-    return 1;
-  }
-  w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  w.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  SDL_StartTextInput();
-
-  render::Renderer canvas(width, height);
-  auto fit = [&] {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-    if (ow <= 0 || oh <= 0) SDL_GetWindowSize(w.window, &ow, &oh);
-    ow = std::max(ow, 1);
-    oh = std::max(oh, 1);
-    if (ow != w.texW || oh != w.texH) {
-      if (w.texture) SDL_DestroyTexture(w.texture);
-      w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
-      w.texW = ow;
-      w.texH = oh;
-    }
-    canvas.resize(ow, oh);
-    stage.setScreenSize(ow, oh);
-  };
-  fit();
-  // Window points to stage coordinates (the drawable may have more pixels than the window points).
-  auto toStage = [&](double px, double py) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(w.window, &ww, &wh);
-    return stage.screenToStage({px * w.texW / std::max(ww, 1), py * w.texH / std::max(wh, 1)});
-  };
-  std::map<SDL_FingerID, int> fingers;
-  int nextFinger = 1;
-  auto fingerId = [&](SDL_FingerID f, bool create) {
-    auto it = fingers.find(f);
-    if (it != fingers.end()) return it->second;
-    if (!create) return 0;
-    fingers[f] = nextFinger;
-    return nextFinger++;
-  };
-  display::StageDisplayState shownState = display::StageDisplayState::Normal;
-  bool handShown = false;
-  RunTrack track(runtime, options, 0);
-
-  while (!track.done()) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) guarded("an input event", [&] {
-      switch (e.type) {
-        case SDL_QUIT: runtime.requestQuit(); break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) fit();
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-          // Touches come as finger events too; their copies as mouse events are skipped.
-          if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
-          if (e.type == SDL_MOUSEMOTION) {
-            auto p = toStage(e.motion.x, e.motion.y);
-            stage.pointerMove(p.x, p.y);
-          } else if (e.button.button == SDL_BUTTON_LEFT) {
-            auto p = toStage(e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN) stage.pointerDown(p.x, p.y);
-            else stage.pointerUp(p.x, p.y);
-          }
-          break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          int ww = 1, wh = 1;
-          SDL_GetWindowSize(w.window, &ww, &wh);
-          auto p = toStage(e.tfinger.x * ww, e.tfinger.y * wh);
-          int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-          if (id == 0) break;
-          if (e.type == SDL_FINGERDOWN) stage.pointerDown(p.x, p.y, id);
-          else if (e.type == SDL_FINGERMOTION) stage.pointerMove(p.x, p.y, id);
-          else {
-            stage.pointerUp(p.x, p.y, id);
-            fingers.erase(e.tfinger.fingerId);
-          }
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (auto k = keyCodeOf(e.key.keysym.sym)) stage.keyDown(k);
-          break;
-        case SDL_KEYUP:
-          if (auto k = keyCodeOf(e.key.keysym.sym)) stage.keyUp(k);
-          break;
-        case SDL_TEXTINPUT: stage.textInput(e.text.text); break;
-        default: break;
+  int status = 0;
+  {
+    Presenter presenter(stage, options);
+    if (!presenter.open()) return 1;
+    InputTranslator input(runtime, stage, presenter);
+    Pacer pacer(runtime, presenter.displayFd());
+    SDL_StartTextInput();
+    RunTrack track(runtime, options, 0);
+    while (!track.done()) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) guarded("an input event", [&] { input.handle(e); });
+      presenter.followDisplayState();
+      presenter.fit();  // the frame lays out for the size it will be drawn at
+      bool ran = true;  // a frame that failed has run, up to its failure
+      guarded("a frame", [&] { ran = runtime.tick(); });
+      if (ran) {
+        presenter.present();
+        track.afterFrame(stage);
+        if (track.done()) break;
       }
-    });
-    if (stage.displayState() != shownState) {
-      shownState = stage.displayState();
-      SDL_SetWindowFullscreen(w.window, shownState == display::StageDisplayState::Normal ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      fit();
+      pacer.waitForWork();
     }
-    bool ran = true;  // a frame that failed has run, up to its failure
-    guarded("a frame", [&] { ran = runtime.tick(); });
-    if (ran) {
-      if (canvas.renderIfChanged(stage) && w.texture) {
-        SDL_UpdateTexture(w.texture, nullptr, canvas.data(), canvas.stride());
-        SDL_RenderClear(w.renderer);
-        SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-        SDL_RenderPresent(w.renderer);
-      }
-      bool hand = stage.wantsHandCursor();
-      if (hand != handShown && w.arrow && w.hand) {
-        SDL_SetCursor(hand ? w.hand : w.arrow);
-        handShown = hand;
-      }
-      track.afterFrame(stage);
-      if (track.done()) break;
-    }
-    // Sleep until the next frame or timer, waking early for input.
-    std::int64_t wait = runtime.nextFrameAt() - runtime.now();
-    std::int64_t timer = runtime.msToNextTimer();
-    if (timer >= 0) wait = std::min(wait, timer);
-    wait = std::clamp<std::int64_t>(wait, 0, static_cast<std::int64_t>(runtime.frameIntervalMs()) + 1);
-    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    SDL_StopTextInput();
+    status = track.finish();
   }
-  SDL_StopTextInput();
-  int status = track.finish();
   if (!options.snapshot.empty() && writeSnapshot(stage, options.snapshot) != 0) status = 1;
   return status;
 }

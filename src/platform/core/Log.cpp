@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 namespace platform::core::log {
 namespace {
@@ -32,6 +34,14 @@ const char* levelName(LogLevel l) {
     case LogLevel::Off: return "off";
   }
   return "?";
+}
+
+std::optional<LogLevel> levelFromName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warn, LogLevel::Error, LogLevel::Off})
+    if (lower == levelName(l)) return l;
+  return std::nullopt;
 }
 
 void write(LogLevel l, std::string_view message) {

@@ -3,6 +3,7 @@
 // Session ids, passwords, tokens and URLs that carry them are never passed here.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ inline void info(std::string_view m) { write(LogLevel::Info, m); }
 inline void warn(std::string_view m) { write(LogLevel::Warn, m); }
 inline void error(std::string_view m) { write(LogLevel::Error, m); }
 const char* levelName(LogLevel level);
+// The level of one of the names levelName gives ("debug" ... "off", any case); nullopt for others.
+std::optional<LogLevel> levelFromName(std::string_view name);
 }  // namespace log
 
 }  // namespace platform::core

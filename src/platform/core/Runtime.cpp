@@ -81,6 +81,23 @@ HookId Runtime::addPump(std::function<void()> pump) {
 
 void Runtime::removePump(HookId id) { pumps_.erase(id); }
 
+HookId Runtime::addIoWatch(std::function<void(std::vector<IoWait>&)> collect) {
+  HookId id = ++nextHook_;
+  ioWatches_[id] = std::move(collect);
+  return id;
+}
+
+void Runtime::removeIoWatch(HookId id) { ioWatches_.erase(id); }
+
+std::vector<Runtime::IoWait> Runtime::ioWaits() {
+  std::vector<IoWait> out;
+  for (const auto& [id, collect] : ioWatches_)
+    if (collect) collect(out);
+  return out;
+}
+
+void Runtime::pumpIo() { runHooks(pumps_); }
+
 HookId Runtime::addAfterFrame(std::function<void()> hook) {
   HookId id = ++nextHook_;
   afterFrame_[id] = std::move(hook);

@@ -58,6 +58,18 @@ class Runtime {
   // I/O pumps run first in every frame and must not block.
   HookId addPump(std::function<void()> pump);
   void removePump(HookId id);
+  // Sockets a loop may sleep on: each watch adds the descriptors it waits for. A loop that waits
+  // for its next frame wakes when one of them is ready and runs the pumps at once (pumpIo), so
+  // an answer is not held to the next frame.
+  struct IoWait {
+    int fd;
+    bool write;  // ready to write (a connect in progress, output waiting); else ready to read
+  };
+  HookId addIoWatch(std::function<void(std::vector<IoWait>&)> collect);
+  void removeIoWatch(HookId id);
+  std::vector<IoWait> ioWaits();
+  // Runs the I/O pumps alone, between frames.
+  void pumpIo();
   // After-frame hooks run last in every frame (the renderer).
   HookId addAfterFrame(std::function<void()> hook);
   void removeAfterFrame(HookId id);
@@ -95,6 +107,7 @@ class Runtime {
   TimerId nextTimer_ = 0;
   std::map<HookId, std::function<void()>> pumps_;
   std::map<HookId, std::function<void()>> afterFrame_;
+  std::map<HookId, std::function<void(std::vector<IoWait>&)>> ioWatches_;
   HookId nextHook_ = 0;
   bool quit_ = false;
 };

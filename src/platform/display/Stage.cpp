@@ -138,6 +138,11 @@ void Stage::setScreenSize(int width, int height) {
   checkResize(w, h);
 }
 
+void Stage::setFullScreenSize(int width, int height) {
+  fullScreenWidth_ = std::max(width, 0);
+  fullScreenHeight_ = std::max(height, 0);
+}
+
 void Stage::checkResize(int oldW, int oldH) {
   if (oldW == stageWidth() && oldH == stageHeight()) return;
   Event e(Event::RESIZE);

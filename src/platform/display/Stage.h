@@ -80,8 +80,11 @@ class Stage : public DisplayObjectContainer {
   void setScreenSize(int width, int height);
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
-  int fullScreenWidth() const { return screenWidth_; }
-  int fullScreenHeight() const { return screenHeight_; }
+  // The size the screen takes in full-screen mode: the whole display the window is on. Backends
+  // that know the display set it; until then it is the screen size (headless, tests).
+  void setFullScreenSize(int width, int height);
+  int fullScreenWidth() const { return fullScreenWidth_ > 0 ? fullScreenWidth_ : screenWidth_; }
+  int fullScreenHeight() const { return fullScreenHeight_ > 0 ? fullScreenHeight_ : screenHeight_; }
   // Stage coordinates to screen pixels, by scale mode and alignment.
   Matrix screenMatrix() const;
   Point screenToStage(Point screen) const { return screenMatrix().inverted().apply(screen); }
@@ -155,6 +158,7 @@ class Stage : public DisplayObjectContainer {
   core::ListenerId frameListener_ = 0;
   int designWidth_, designHeight_;
   int screenWidth_, screenHeight_;
+  int fullScreenWidth_ = 0, fullScreenHeight_ = 0;
   StageScaleMode scaleMode_ = StageScaleMode::ShowAll;
   std::string align_;
   StageDisplayState displayState_ = StageDisplayState::Normal;

@@ -100,6 +100,22 @@ bool writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+// Creates the folder and any missing parent for the user alone (0700): the records' names would
+// otherwise be listed to everyone. Folders already there keep their modes. "" or the reason.
+std::string createPrivateFolder(const std::string& folder) {
+  fs::path built;
+  for (const fs::path& part : fs::path(folder)) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return "cannot create the folder " + built.string() + ": " + errnoText();
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return "cannot create the folder " + folder + ": it is not a folder";
+  return "";
+}
+}  // namespace
+
 Result<LocalRecord> LocalRecord::open(std::string_view name, std::string folder) {
   if (const char* problem = nameProblem(name)) {
     std::string shown(name.substr(0, name.find('\0')));
@@ -139,9 +155,7 @@ Result<void> LocalRecord::flush() {
     if (fs::symlink_status(s_->path, gone).type() != fs::file_type::not_found)
       return failed("not saved: " + s_->path + " could not be read, and replacing it could lose what it holds");
   }
-  std::error_code ec;
-  fs::create_directories(s_->folder, ec);
-  if (ec) return failed("cannot create the folder " + s_->folder + ": " + ec.message());
+  if (auto made = createPrivateFolder(s_->folder); !made.empty()) return failed(made);
 
   const std::string bytes = core::toJson(s_->data);
   std::string tmp = (fs::path(s_->folder) / ("." + s_->name + ".json.XXXXXX")).string();

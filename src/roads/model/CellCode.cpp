@@ -1,9 +1,5 @@
 #include "roads/model/CellCode.h"
 
-#include <cmath>
-
-#include "platform/core/Value.h"
-
 namespace roads {
 namespace {
 
@@ -34,35 +30,6 @@ void appendCellCodeOf(std::string& out, std::string_view item) {
 }
 
 }  // namespace
-
-int resultClass(std::string_view codeText) {
-  // Plain decimal digits are by far the usual case; up to 15 digits a double holds them exactly,
-  // so this agrees with the general conversion below.
-  if (!codeText.empty() && codeText.size() <= 15) {
-    long long v = 0;
-    bool digits = true;
-    for (char ch : codeText) {
-      if (ch < '0' || ch > '9') {
-        digits = false;
-        break;
-      }
-      v = v * 10 + (ch - '0');
-    }
-    if (digits) {
-      if (v < 1) return 0;
-      int c = static_cast<int>(v % 24);
-      return c == 0 ? 24 : c;
-    }
-  }
-  // Anything else reads as the platform reads numbers (blanks trimmed, hex, exponents); a value
-  // that is not finite counts as no number. The whole value folds, without 32-bit wrapping.
-  double d = platform::core::textToNumber(codeText);
-  if (!std::isfinite(d)) return 0;
-  d = std::trunc(d);
-  if (d < 1) return 0;
-  int c = static_cast<int>(std::fmod(d, 24.0));
-  return c == 0 ? 24 : c;
-}
 
 std::string toCellCode(std::string_view item) {
   std::string out;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/BacCodes.h"
+
 namespace roads {
 
 // The lengths of the runs of equal winners, ties left out, oldest first.
@@ -40,9 +42,8 @@ class BacTransferRoadmap {
   std::string cells_;
 };
 
-// The result class of a code text: its whole-number value folded onto 1..24 (a remainder of 0
-// reads as 24); 0 when the text is empty, not a number, or its value is below 1.
-int resultClass(std::string_view codeText);
+// The result class of a code text (1..24, 0 for no class), read by the game's code reader.
+using game::resultClass;
 
 // The cell code of one road item.
 std::string toCellCode(std::string_view item);

@@ -13,6 +13,7 @@
 #include "framework/utils/AppRun.h"
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
+#include "platform/net/http/HttpClient.h"
 #include "tests/framework/kel/KelFakes.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +59,8 @@ class StartupE2E : public ::testing::Test {
     stage.reset();
     Kel::resetForTests();
     framework::AppRun::resetForTests();
+    // The simulator waits for the connections that are still open when it stops.
+    platform::net::http::HttpClient::shared().closeIdleConnections();
     house.reset();
     platform::core::Settings::instance().clear("data-dir");
   }

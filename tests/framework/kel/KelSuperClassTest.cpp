@@ -12,6 +12,7 @@
 #include "framework/kel/panels/Panels.h"
 #include "framework/utils/DataRecord.h"
 #include "tests/framework/kel/KelTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ZipMaker.h"
 
 using framework::Kel;
@@ -192,6 +193,31 @@ TEST_F(KelSuperClassTest, UnacceptableConfigurationAnswersAreRetried) {
   }
   loader->answerText(std::string(kConfig));
   EXPECT_EQ(state(), "s_loadLang");
+}
+
+TEST_F(KelSuperClassTest, EachFailingAddressIsWarnedOnceAndItsRetriesAtDebugLevel) {
+  testsupport::LogCapture log;
+  using platform::core::LogLevel;
+  auto warnings = [&](const std::string& fragment) {
+    return std::count_if(log.lines().begin(), log.lines().end(), [&](const auto& l) {
+      return l.level == LogLevel::Warn && l.text.find(fragment) != std::string::npos;
+    });
+  };
+  start();
+  for (int i = 0; i < 3; ++i) {
+    loader->answerText(platform::core::makeError("io", "refused"));
+    loop.advance(300);
+  }
+  EXPECT_EQ(warnings("config.xml"), 1);
+  EXPECT_FALSE(log.contains("rnd=")) << "the address is logged without its changing query";
+  EXPECT_GE(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const auto& l) { return l.level == LogLevel::Debug && l.text.find("config.xml") != std::string::npos; }),
+            2);
+  loader->answerText(std::string(kConfig));
+  loader->answerBytes(std::vector<std::uint8_t>{1, 2, 3});
+  loop.advance(300);
+  loader->answerBytes(std::vector<std::uint8_t>{1, 2, 3});
+  EXPECT_EQ(warnings("langxml.orz"), 1) << "another address gets a line of its own";
 }
 
 TEST_F(KelSuperClassTest, AHallCodeResultWithEventFalseChangesNothingAndIsRetried) {

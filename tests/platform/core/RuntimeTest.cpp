@@ -86,6 +86,27 @@ TEST(Runtime, FrameOrderIsPumpTimersFrameAfterFrame) {
   EXPECT_EQ(order, "FR");
 }
 
+TEST(Runtime, SocketsToWakeOnAndTheirPumpsBetweenFrames) {
+  testsupport::ManualLoop loop;
+  std::string order;
+  loop.runtime.onFrame([&] { order += "F"; });
+  loop.runtime.setTimeout(0, [&] { order += "T"; });
+  loop.runtime.addPump([&] { order += "P"; });
+  HookId reader = loop.runtime.addIoWatch([](std::vector<Runtime::IoWait>& out) { out.push_back({7, false}); });
+  loop.runtime.addIoWatch([](std::vector<Runtime::IoWait>& out) { out.push_back({9, true}); });
+  auto waits = loop.runtime.ioWaits();
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits[0].fd, 7);
+  EXPECT_FALSE(waits[0].write);
+  EXPECT_TRUE(waits[1].write);
+  loop.runtime.removeIoWatch(reader);
+  EXPECT_EQ(loop.runtime.ioWaits().size(), 1u);
+  // Bytes taken in between frames: no timer fires and no frame runs or is counted.
+  loop.runtime.pumpIo();
+  EXPECT_EQ(order, "P");
+  EXPECT_EQ(loop.runtime.frameCount(), 0u);
+}
+
 TEST(Runtime, AdvanceNeedsAManualClock) {
   Runtime real;
   EXPECT_THROW(real.advance(10), std::logic_error);

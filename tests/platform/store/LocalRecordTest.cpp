@@ -232,4 +232,20 @@ TEST(LocalRecord, DefaultFolderIsTheSettingsDataFolder) {
   EXPECT_EQ(readFile(dir.path() + "/data/default.json"), "{\"recAccount\":\"player@abc\"}");
 }
 
+TEST(LocalRecord, FoldersItMakesAreTheUsersAloneAndOthersKeepTheirModes) {
+  testsupport::TempDir dir;
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+  };
+  ::chmod(dir.path().c_str(), 0755);
+  auto rec = LocalRecord::open("LoginInfo", dir.path() + "/share/vipbac");
+  ASSERT_TRUE(rec.ok());
+  ASSERT_TRUE(rec->flush().ok());
+  EXPECT_EQ(mode(dir.path() + "/share"), 0700u);
+  EXPECT_EQ(mode(dir.path() + "/share/vipbac"), 0700u);
+  EXPECT_EQ(mode(dir.path()), 0755u) << "a folder that was there is left as it was";
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,56 +17,11 @@
 #include "roads/view/RoadLanguage.h"
 #include "roads/view/SimpleRoadMap.h"
 
+#include "tools/house/dealer/Baccarat.h"
+
 namespace roads {
 namespace {
 
-// A road string of `hands` hands from an eight-deck shoe dealt by the third-card rule: per hand
-// the result code (winner, pairs, big or small) and the winner's point.
-std::string dealRoad(int hands, unsigned seed) {
-  std::vector<int> shoe;
-  for (int d = 0; d < 8; ++d)
-    for (int s = 0; s < 4; ++s)
-      for (int rank = 1; rank <= 13; ++rank) shoe.push_back(rank);
-  std::mt19937 rng(seed);
-  std::shuffle(shoe.begin(), shoe.end(), rng);
-  std::size_t next = 0;
-  auto draw = [&] { return shoe[next++]; };
-  auto value = [](int rank) { return rank >= 10 ? 0 : rank; };
-
-  std::string road;
-  for (int h = 0; h < hands; ++h) {
-    std::vector<int> p{draw()}, b{draw()};
-    p.push_back(draw());
-    b.push_back(draw());
-    auto points = [&](const std::vector<int>& cards) {
-      int sum = 0;
-      for (int c : cards) sum += value(c);
-      return sum % 10;
-    };
-    int pp = points(p), bp = points(b);
-    if (pp < 8 && bp < 8) {
-      int third = -1;
-      if (pp <= 5) {
-        p.push_back(draw());
-        third = value(p.back());
-        pp = points(p);
-      }
-      const bool bankerDraws =
-          third < 0 ? bp <= 5
-                    : bp <= 2 || (bp == 3 && third != 8) || (bp == 4 && third >= 2 && third <= 7) ||
-                          (bp == 5 && third >= 4 && third <= 7) || (bp == 6 && (third == 6 || third == 7));
-      if (bankerDraws) b.push_back(draw());
-      bp = points(b);
-    }
-    const int winner = bp > pp ? 1 : pp > bp ? 2 : 3;
-    const int pair = (b[0] == b[1] ? 1 : 0) + (p[0] == p[1] ? 2 : 0);
-    const int small = p.size() + b.size() == 4 ? 1 : 0;
-    const int code = 12 * small + 4 * (winner - 1) + pair + 1;
-    if (!road.empty()) road += ',';
-    road += std::to_string(code) + "-" + std::to_string(winner == 2 ? pp : bp);
-  }
-  return road;
-}
 
 std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFF; }
 
@@ -101,7 +55,7 @@ TEST(RoadMapSnapshot, SixtyHandsOnEveryView) {
   auto panel = BacVIPAPP_RoadMap::create();
   panel->setY(56.1);
   stage->addChild(panel);
-  const std::string road = dealRoad(60, 20240611);
+  const std::string road = house::dealer::dealRoad(20240611, 60);
   panel->setData(road);
 
   // The lobby's small road on a plain board of its own size, where the table's video would be.

@@ -52,6 +52,14 @@ foreach(line IN LISTS lines)
 endforeach()
 file(REMOVE "${tmp}")
 
+# The table's two effect sounds: a bright chime when bets are accepted, a short tick per second
+# of the closing countdown.
+file(MAKE_DIRECTORY "${OUT}/sound")
+run(${FFMPEG} -nostdin -y -loglevel error -f lavfi -i "sine=frequency=1320:duration=0.3"
+    -af "afade=t=out:st=0.1:d=0.2" -ac 1 -ar 22050 -codec:a libmp3lame -b:a 48k "${OUT}/sound/BetSucceedSnd.mp3")
+run(${FFMPEG} -nostdin -y -loglevel error -f lavfi -i "sine=frequency=900:duration=0.08"
+    -ac 1 -ar 22050 -codec:a libmp3lame -b:a 48k "${OUT}/sound/CountdownSnd.mp3")
+
 # Five distinct 20-second tracks: two tones each, faded in and out.
 set(tones "220|277" "247|311" "262|330" "294|370" "330|415")
 set(i 0)

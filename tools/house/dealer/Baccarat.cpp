@@ -109,4 +109,24 @@ ResultParts decodeResult(int code) {
   return p;
 }
 
+std::vector<Hand> dealShoe(std::uint64_t seed, int maxHands) {
+  Shoe shoe(seed);
+  std::vector<Hand> hands;
+  while (static_cast<int>(hands.size()) < maxHands && !shoe.cutCardOut()) hands.push_back(dealHand(shoe));
+  return hands;
+}
+
+std::string dealRoad(std::uint64_t seed, int hands) {
+  std::string road;
+  // A long road runs over several shoes, as a table's does before it is cleaned.
+  for (std::uint64_t n = 0; hands > 0; ++n) {
+    for (const Hand& h : dealShoe(seed + n, hands)) {
+      if (!road.empty()) road += ',';
+      road += h.roadItem();
+      --hands;
+    }
+  }
+  return road;
+}
+
 }  // namespace house::dealer

@@ -7,6 +7,7 @@
 // card follows the player's only when the player drew one.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ struct Hand {
 
 // Deals one complete hand from the shoe.
 Hand dealHand(Shoe& shoe);
+
+// The one test dealer of the project (simulator, tests, benchmarks): the hands of a seeded shoe,
+// dealt to the cut card, and the road string they make, oldest hand first.
+std::vector<Hand> dealShoe(std::uint64_t seed, int maxHands = 1000);
+std::string dealRoad(std::uint64_t seed, int hands);
 
 // The result code's parts, for readers of codes (tests, the lobby's tables).
 struct ResultParts {

@@ -89,6 +89,7 @@ void Table::tick() {
 }
 
 void Table::beginDealing() {
+  squeezing_ = false;
   hand_ = dealHand(shoe_);
   shown_ = 0;
   status_ = "dealing";
@@ -98,6 +99,17 @@ void Table::beginDealing() {
 
 void Table::dealNext() {
   ++shown_;
+  if (shown_ == 4 && options_.squeezeSeconds > 0 && chooseSqueezer) {
+    squeezer_ = chooseSqueezer();
+    if (!squeezer_.userId.empty()) {
+      squeezing_ = true;
+      pokerDown_ = options_.squeezeSeconds;
+      opened_ = {};
+      publish();
+      after(1000, &Table::squeezeTick);
+      return;
+    }
+  }
   publish();
   if (shown_ < hand_.cardCount()) {
     after(options_.dealCardMs, &Table::dealNext);
@@ -106,14 +118,56 @@ void Table::dealNext() {
   }
 }
 
+void Table::squeezeTick() {
+  if (--pokerDown_ > 0) {
+    publish();
+    after(1000, &Table::squeezeTick);
+    return;
+  }
+  // Time is up: the dealer opens whatever is still face down and deals on.
+  squeezing_ = false;
+  pokerDown_ = 0;
+  publish();
+  if (shown_ < hand_.cardCount()) after(options_.dealCardMs, &Table::dealNext);
+  else finishHand();
+}
+
+void Table::dealNow() {
+  if (!running_ || status_ != "betting") return;
+  if (timer_) runtime_.clearTimer(timer_);
+  timer_ = 0;
+  countdown_ = 0;
+  beginDealing();
+}
+
+void Table::changeDealer(std::string name) {
+  options_.dealerName = std::move(name);
+  if (running_) publish();
+}
+
+void Table::cleanRoad() { newShoeNext_ = true; }
+
+void Table::openCards(const std::vector<std::string>& flags) {
+  if (!squeezing_) return;
+  for (std::size_t i = 0; i < flags.size() && i < opened_.size(); ++i)
+    if (flags[i] == "Y") opened_[i] = true;
+  publish();
+}
+
 void Table::finishHand() {
+  if (onResult) {
+    auto fn = onResult;
+    fn(hand_);
+  }
   hands_.push_back(hand_);
   if (!roadmap_.empty()) roadmap_ += ',';
   roadmap_ += hand_.roadItem();
   result_ = std::to_string(hand_.resultCode());
   status_ = "waiting";
   publish();
-  after(options_.waitingMs, shoe_.cutCardOut() ? &Table::beginShoe : &Table::beginBetting);
+  const bool newShoe = shoe_.cutCardOut() || newShoeNext_;
+  newShoeNext_ = false;
+  after(options_.waitingMs, newShoe ? &Table::beginShoe : &Table::beginBetting);
 }
 
 void Table::publish() {
@@ -126,14 +180,21 @@ void Table::publish() {
   r.set("roundSerial", std::to_string(static_cast<std::uint64_t>(options_.table) * 1000000u + serial_));
   r.set("dealerName", options_.dealerName);
   r.set("poker", dealt ? hand_.pokerString(shown_) : std::string(NO_CARDS));
-  r.set("pokershow", dealt ? hand_.pokerShow(shown_) : std::string(NONE_SHOWN));
+  std::string show = dealt ? hand_.pokerShow(shown_) : std::string(NONE_SHOWN);
+  if (squeezing_) {
+    // The squeezed side's first two cards stay face down until opened.
+    const int first = squeezer_.side == "player" ? 0 : 1;
+    for (int slot : {first, first + 2})
+      if (!opened_[slot]) show[static_cast<std::size_t>(slot) * 2] = 'N';
+  }
+  r.set("pokershow", show);
   r.set("result", result_);
   r.set("roadmap", roadmap_);
   r.set("unknown", "false");
-  r.set("miing", "0");
-  r.set("mitype", "");
-  r.set("miName", "");
-  r.set("pokerDown", 0);
+  r.set("miing", squeezing_ ? "1" : "0");
+  r.set("mitype", squeezing_ ? squeezer_.side : std::string());
+  r.set("miName", squeezing_ ? squeezer_.userId : std::string());
+  r.set("pokerDown", squeezing_ ? pokerDown_ : 0);
   round_ = r;
   if (onUpdate) {
     auto fn = onUpdate;  // a listener may replace onUpdate while it runs

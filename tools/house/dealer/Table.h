@@ -5,6 +5,7 @@
 // table's whole round record, so that a reader who merges it key by key is always complete.
 // Driven by the runtime's timers, so a test on the manual clock steps through it exactly.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,16 @@ struct TableOptions {
   std::int64_t waitingMs = 5000;
   std::string name;              // gameCodeName; "" gives "V" + table number
   std::string dealerName = "Dealer";
+  // With a squeezer, the squeezed cards stay face down this long (whole seconds of "pokerDown")
+  // before the dealer opens them; 0 never squeezes.
+  int squeezeSeconds = 0;
+};
+
+// Who squeezes a hand, asked once the first four cards are out: the seat's user id and the side
+// ("player" or "banker"); an empty id means nobody.
+struct Squeezer {
+  std::string userId;
+  std::string side = "banker";
 };
 
 class Table {
@@ -39,6 +50,18 @@ class Table {
 
   // Told after every change of the round record, with the record itself.
   std::function<void(const platform::core::Value& round)> onUpdate;
+  // Told when a hand is complete, before its "waiting" update.
+  std::function<void(const Hand& hand)> onResult;
+  // Asked for the squeezer of each hand (see TableOptions::squeezeSeconds).
+  std::function<Squeezer()> chooseSqueezer;
+
+  // The master's commands: deal now (ends the betting countdown), a new dealer, a new road (the
+  // next hand opens a new shoe).
+  void dealNow();
+  void changeDealer(std::string name);
+  void cleanRoad();
+  // The squeezing seat opened cards: "Y" flags open those slots for every seat.
+  void openCards(const std::vector<std::string>& flags);
 
   const platform::core::Value& round() const { return round_; }
   const std::string& status() const { return status_; }
@@ -58,6 +81,7 @@ class Table {
   void tick();
   void beginDealing();
   void dealNext();
+  void squeezeTick();
   void finishHand();
   void after(std::int64_t ms, void (Table::*step)());
   void publish();
@@ -78,6 +102,11 @@ class Table {
   std::string status_;
   std::string roadmap_;
   std::string result_ = "0";
+  bool newShoeNext_ = false;
+  Squeezer squeezer_;
+  int pokerDown_ = 0;
+  bool squeezing_ = false;
+  std::array<bool, Hand::SLOTS> opened_{};
   platform::core::Value round_ = platform::core::Value::object();
 };
 

@@ -153,6 +153,11 @@ void WebSite::routes() {
           file("/app/flash/publicvxk/" + std::string(req.matches[1]), "audio/mpeg", res);
         });
 
+  // The exchange manual movie, by language code; only the "us" one is made.
+  s.Get(R"(/app/flash/zub/game/outlet/ExchangeMov/mov_([a-z]{2})\.zip)", [file](const httplib::Request& req, httplib::Response& res) {
+    file("/app/flash/zub/game/outlet/ExchangeMov/mov_" + std::string(req.matches[1]) + ".zip", "application/zip", res);
+  });
+
   for (const Page& p : kPages) {
     const std::string title = p.title;
     const bool handOff = std::string(p.path) == "/mobile/login/apilogin";

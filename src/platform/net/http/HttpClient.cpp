@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -165,11 +167,28 @@ HttpClient::HttpClient(core::Runtime& runtime) : impl_(std::make_shared<Impl>())
   pumpId_ = runtime.addPump([weak] {
     if (auto self = weak.lock()) self->pump();
   });
+  ioWatch_ = runtime.addIoWatch([weak](std::vector<core::Runtime::IoWait>& out) {
+    auto self = weak.lock();
+    if (!self || self->closed || self->transfers.empty() || !self->multi) return;
+    fd_set r, w, x;
+    FD_ZERO(&r);
+    FD_ZERO(&w);
+    FD_ZERO(&x);
+    int max = -1;
+    if (curl_multi_fdset(self->multi, &r, &w, &x, &max) != CURLM_OK) return;
+    for (int fd = 0; fd <= max && fd < FD_SETSIZE; ++fd) {
+      if (FD_ISSET(fd, &r)) out.push_back({fd, false});
+      if (FD_ISSET(fd, &w)) out.push_back({fd, true});
+    }
+  });
 }
 
 HttpClient::~HttpClient() {
   impl_->shutdown();
-  if (runtime_) runtime_->removePump(pumpId_);
+  if (runtime_) {
+    runtime_->removePump(pumpId_);
+    runtime_->removeIoWatch(ioWatch_);
+  }
 }
 
 void HttpClient::detach() { runtime_ = nullptr; }
@@ -201,6 +220,13 @@ std::size_t HttpClient::maxBodyBytes() const { return impl_->maxBody; }
 void HttpClient::setMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes > 0 ? bytes : DEFAULT_MAX_BODY_BYTES; }
 
 std::size_t HttpClient::pending() const { return impl_->transfers.size(); }
+
+void HttpClient::closeIdleConnections() {
+  // The kept-alive connections live in the multi handle's cache: a fresh handle has none.
+  if (!impl_->transfers.empty() || !impl_->earlyFailures.empty() || impl_->closed) return;
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  impl_->multi = curl_multi_init();
+}
 
 void HttpClient::cancel(RequestId id) {
   auto it = impl_->transfers.find(id);

@@ -63,6 +63,9 @@ class HttpClient {
   RequestId send(Request r, std::function<void(core::Result<Response>)> done);
   void cancel(RequestId id);  // no callback after cancel; unknown ids are ignored
   std::size_t pending() const;
+  // Closes the connections kept alive for later requests, while none is pending (else nothing):
+  // a server that stops waits for its open connections.
+  void closeIdleConnections();
 
   // Expires when the client is destroyed: for holders that may outlive it.
   std::weak_ptr<void> aliveToken() const { return alive_; }
@@ -79,6 +82,7 @@ class HttpClient {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   core::Runtime* runtime_;
   core::HookId pumpId_ = 0;
+  core::HookId ioWatch_ = 0;
 };
 
 // "scheme://host[:port]/path" of a URL, without query or fragment: the only form that is logged.

@@ -44,11 +44,15 @@ NetConnection::NetConnection(core::Runtime& runtime, NetConnectionSettings setti
       requestedEncoding_(gDefaultEncoding),
       lookup_(std::make_unique<HostLookup>()) {
   pump_ = runtime_.addPump([this] { step(); });
+  ioWatch_ = runtime_.addIoWatch([this](std::vector<core::Runtime::IoWait>& out) {
+    if (socket_ && socket_->isOpen()) out.push_back({socket_->fd(), socket_->connecting() || socket_->queued() > 0});
+  });
   registry().push_back(this);
 }
 
 NetConnection::~NetConnection() {
   runtime_.removePump(pump_);
+  runtime_.removeIoWatch(ioWatch_);
   auto& all = registry();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   for (auto& [id, stream] : streams_) stream->connectionGone();
@@ -205,7 +209,8 @@ void NetConnection::flushOutput() {
 
 void NetConnection::step() {
   auto token = aliveToken();
-  if (!queued_.empty()) {
+  // Inside connect() status stays queued for the loop (a reconnect queues the old "Closed").
+  if (!queued_.empty() && !inConnect_) {
     flushQueued();
     if (token.expired()) return;
   }

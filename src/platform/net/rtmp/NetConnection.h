@@ -128,6 +128,7 @@ class NetConnection : public core::EventDispatcher {
   core::Runtime& runtime_;
   NetConnectionSettings settings_;
   core::HookId pump_ = 0;
+  core::HookId ioWatch_ = 0;
   State state_ = State::Idle;
   std::string uri_;
   std::string host_;

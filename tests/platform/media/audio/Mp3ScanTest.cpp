@@ -8,6 +8,7 @@
 
 #include "platform/media/audio/Mp3Scan.h"
 #include "tests/support/Mp3Frames.h"
+#include "tests/support/Peers.h"
 #include "tests/support/TempDir.h"
 
 using platform::media::parseMp3FrameHeader;
@@ -182,7 +183,7 @@ TEST(Mp3Scan, PrefixesAndDamageStayBounded) {
 // A file from a real encoder: a tag, an encoder info frame and its own padding. The length is the
 // tone's, give or take the frames an encoder adds at the ends.
 TEST(Mp3Scan, FileFromARealEncoder) {
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) VIP_PEER_MISSING("ffmpeg is not installed");
   testsupport::TempDir dir;
   const std::string out = dir.file("tone.mp3");
   const std::string cmd = "ffmpeg -nostdin -loglevel error -f lavfi -i sine=frequency=440:duration=1.5 -ac 1 -ar 44100 "

@@ -196,6 +196,35 @@ TEST(RtmpClient, PeersThatStallOrRefuseTheHandshakeFail) {
   }
 }
 
+TEST(RtmpClient, APeerClosingInTheMiddleOfTheHandshakeFailsAtOnce) {
+  Bytes halfS1(1 + 700, 0x11);
+  halfS1[0] = 3;
+  Bytes wholeS0S1(1 + kHandshakeSize, 0x22);
+  wholeS0S1[0] = 3;
+  const struct {
+    const char* name;
+    Bytes before;  // what the peer sends before it closes
+  } cases[] = {{"before S0", {}}, {"inside S1", halfS1}, {"before S2", wholeS0S1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ManualLoop loop;
+    FakePeer peer(loop.runtime, FakePeer::Mode::Raw);
+    NetConnection nc(loop.runtime);
+    Codes codes;
+    codes.attach(nc);
+    nc.connect(urlFor(peer.port()));
+    ASSERT_TRUE(loop.pumpUntil([&] { return peer.rawReceived().size() == 1 + kHandshakeSize; }));
+    if (!c.before.empty()) peer.sendRaw(c.before);
+    peer.closeSocket();
+    // The close is news at once: no program time passes before the failure.
+    ASSERT_TRUE(loop.pumpUntil([&] { return !codes.list.empty(); }));
+    EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Failed"});
+    EXPECT_FALSE(nc.connected());
+    loop.advance(nc.settings().connectTimeoutMs + 1000);
+    EXPECT_EQ(codes.list.size(), 1u) << "no time-out after the failure";
+  }
+}
+
 TEST(RtmpServerCore, DropsClientsThatStallOrSendJunk) {
   struct Case {
     const char* name;
@@ -253,4 +282,23 @@ TEST(RtmpServerCore, DropsClientsThatStallOrSendJunk) {
       return !r.ok() || raw.eof();
     })) << "the server closed the socket";
   }
+}
+
+TEST(RtmpClient, ConnectingAgainWhileOpenReportsTheCloseThenTheNewConnection) {
+  testsupport::ManualLoop loop;
+  RtmpServer server(loop.runtime);
+  const int port = server.listen("127.0.0.1", 0).valueOr(0);
+  ASSERT_GT(port, 0);
+  server.onConnect = [](ServerSession&, const std::string&, const std::vector<Value>&) { return true; };
+  NetConnection nc(loop.runtime);
+  Codes codes;
+  codes.attach(nc);
+  nc.connect(urlFor(port, "/video/a"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return nc.connected(); }));
+  nc.connect(urlFor(port, "/video/b"));  // the old connection's close is queued, not told from here
+  EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Success"}) << "nothing from inside connect()";
+  ASSERT_TRUE(loop.pumpUntil([&] { return codes.list.size() == 3; }));
+  EXPECT_EQ(codes.list, (std::vector<std::string>{"NetConnection.Connect.Success", "NetConnection.Connect.Closed",
+                                                  "NetConnection.Connect.Success"}));
+  EXPECT_EQ(nc.uri(), urlFor(port, "/video/b"));
 }

@@ -11,6 +11,7 @@
 #include "platform/net/rtmp/RtmpServer.h"
 #include "tests/platform/net/rtmp/Process.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Peers.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform::net::rtmp;
@@ -40,12 +41,12 @@ std::string h264Encoder(const testsupport::TempDir& dir) {
 }  // namespace
 
 TEST(RtmpInterop, PlaysALiveStreamFromNginxFedByFfmpeg) {
-  if (!programExists("nginx")) GTEST_SKIP() << "nginx is not installed";
-  if (!fileExists(kNginxModule)) GTEST_SKIP() << "the nginx rtmp module is not installed (" << kNginxModule << ")";
-  if (!programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!programExists("nginx")) VIP_PEER_MISSING("nginx is not installed");
+  if (!fileExists(kNginxModule)) VIP_PEER_MISSING(std::string("the nginx rtmp module is not installed (") + kNginxModule + ")");
+  if (!programExists("ffmpeg")) VIP_PEER_MISSING("ffmpeg is not installed");
   testsupport::TempDir dir;
   const std::string encoder = h264Encoder(dir);
-  if (encoder.empty()) GTEST_SKIP() << "ffmpeg has no H.264 encoder";
+  if (encoder.empty()) VIP_PEER_MISSING("ffmpeg has no H.264 encoder");
 
   const int port = freeLoopbackPort();
   {
@@ -151,7 +152,7 @@ void attachWatch(RtmpServer& server, ServerWatch& w) {
 }  // namespace
 
 TEST(RtmpInterop, RtmpdumpConnectsToOurServer) {
-  if (!programExists("rtmpdump")) GTEST_SKIP() << "rtmpdump is not installed";
+  if (!programExists("rtmpdump")) VIP_PEER_MISSING("rtmpdump is not installed");
   testsupport::ManualLoop loop;
   RtmpServer server(loop.runtime);
   auto port = server.listen("127.0.0.1", 0);
@@ -171,7 +172,7 @@ TEST(RtmpInterop, RtmpdumpConnectsToOurServer) {
 }
 
 TEST(RtmpInterop, FfmpegConnectsToOurServer) {
-  if (!programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!programExists("ffmpeg")) VIP_PEER_MISSING("ffmpeg is not installed");
   testsupport::ManualLoop loop;
   RtmpServer server(loop.runtime);
   auto port = server.listen("127.0.0.1", 0);

@@ -1,0 +1,31 @@
+#include "exchange/Widget.h"
+
+#include "platform/art/ArtLibrary.h"
+#include "platform/core/Settings.h"
+#include "platform/tween/Tween.h"
+
+namespace exchange {
+
+namespace tween = platform::tween;
+
+void sendOnPanel(const PanelRef& panel, const InnerEvent& e) {
+  if (auto p = panel.lock()) {
+    auto copy = e.clone();
+    p->dispatchEvent(*copy);
+  }
+}
+
+void tintDark(const std::shared_ptr<platform::display::DisplayObject>& obj, bool dark) {
+  const double m = dark ? 0.5 : 1.0;
+  tween::to(obj, 0.25,
+            {{tween::Property::RedMultiplier, m}, {tween::Property::GreenMultiplier, m}, {tween::Property::BlueMultiplier, m}});
+}
+
+void loadExchangeArt() {
+  auto& lib = platform::art::ArtLibrary::shared();
+  if (lib.has("$OpenBg")) return;
+  const std::string dir = platform::core::Settings::instance().get("assets-dir", "assets");
+  (void)lib.load(dir + "/art/exchange");  // a failure is logged; missing symbols build empty
+}
+
+}  // namespace exchange

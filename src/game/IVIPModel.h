@@ -1,0 +1,92 @@
+#pragma once
+// The table model: the one object through which the table view reads the state of a table's live
+// game and sends the player's commands. It keeps the latest value of every session event (so a
+// listener reading a getter inside its handler sees the new value), raises each event again as a
+// LiveGameEvent, and raises the plain event "qdcloseGame" when the game connection fails.
+//
+// Text values read none (std::nullopt) until the event that carries them arrives.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/BetManager.h"
+#include "game/EnterRole.h"
+#include "game/LimiterFace.h"
+#include "game/LiveGameEvent.h"
+#include "game/RoundInfo.h"
+#include "game/UserInfo.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Value.h"
+
+namespace game {
+
+// One entry of the seat list of a table.
+struct SeatEntry {
+  std::string userID;
+  std::string userName;
+};
+
+// Route name -> video server address, in the order the server sent them.
+using VideoRoutes = std::vector<std::pair<std::string, std::string>>;
+
+class IVIPModel : public platform::core::EventDispatcher {
+ public:
+  // Raised (as a plain event) when the table must close: the game connection failed.
+  static constexpr const char* QD_CLOSE_GAME = "qdcloseGame";
+
+  virtual const std::optional<std::string>& gameType() const = 0;
+  virtual const std::optional<std::string>& gameCode() const = 0;
+  // The last connection status, round status word or final-bet status, whichever came last.
+  virtual const std::optional<std::string>& status() const = 0;
+  virtual const std::optional<std::string>& marquee() const = 0;
+  virtual const std::optional<std::string>& chipList() const = 0;
+  virtual std::shared_ptr<const UserInfo> userInfo() const = 0;
+  virtual std::shared_ptr<const RoundInfo> roundInfo() const = 0;
+  virtual const VideoRoutes& videoIp() const = 0;
+  virtual const std::optional<std::string>& defaultIp() const = 0;
+  virtual const std::optional<std::string>& videoName() const = 0;
+  // The set of the last pending or committed bet event, whichever came last.
+  virtual std::shared_ptr<BetManager> betInfo() const = 0;
+  virtual double finalBet() const = 0;
+  virtual const platform::core::Value& poolInfo() const = 0;
+  virtual std::shared_ptr<LimiterFace> limiter() const = 0;
+  virtual const std::optional<std::string>& errorMsg() const = 0;
+  virtual const platform::core::Value& pushMiData() const = 0;
+  virtual const std::optional<std::string>& loginType() const = 0;
+  virtual const std::optional<std::string>& vip() const = 0;
+  virtual const std::optional<std::string>& userEnterType() const = 0;
+  virtual const std::vector<SeatEntry>& seatInfoArr() const = 0;
+
+  virtual void setConnectStatus(const EnterRole& role, const std::string& gameType, const std::string& gameCode = "",
+                                double delay = 0, bool local = false) = 0;
+  virtual void connect() = 0;
+  virtual void commitBet() = 0;
+  virtual void rebet() = 0;
+  virtual void cancelBet() = 0;
+  virtual void undoBet() = 0;
+  virtual void changeDealer() = 0;
+  virtual void changeshuffle() = 0;
+  virtual void goDeal() = 0;
+  virtual void flyDeal() = 0;
+  virtual void addBet(std::int32_t betType, double amount) = 0;
+  virtual void setChip(const std::string& chipList) = 0;
+  virtual void sendPokerShow(const std::vector<std::string>& flags) = 0;
+  virtual void setVideoIP(const std::string& address) = 0;
+  virtual void exit() = 0;
+  virtual void preference() = 0;
+  virtual void messageHistory() = 0;
+  virtual void help() = 0;
+  virtual void betHistory() = 0;
+  virtual void stopBgm() = 0;
+  virtual void removeHandle() = 0;
+};
+
+// The video name of a game type and table code: each digit d becomes the d-th letter of the
+// alphabet, any other character "a" (3001 and "25" give "daabcf").
+std::string videoNameOf(const std::string& gameType, const std::string& gameCode);
+
+}  // namespace game

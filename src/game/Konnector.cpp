@@ -1,0 +1,148 @@
+#include "game/Konnector.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+#include "platform/core/Runtime.h"
+#include "platform/net/rtmp/NetConnection.h"
+
+namespace game {
+
+using platform::core::Value;
+namespace rtmp = platform::net::rtmp;
+
+namespace {
+
+class RtmpLink : public GameLink {
+ public:
+  explicit RtmpLink(platform::core::Runtime& runtime) : nc_(runtime) {
+    alive_ = std::make_shared<int>(0);
+    std::weak_ptr<int> alive = alive_;
+    nc_.addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this, alive](platform::core::Event& e) {
+      if (alive.expired() || !onStatus) return;
+      auto handler = onStatus;  // the handler may destroy this link
+      handler(static_cast<rtmp::NetStatusEvent&>(e).code());
+    });
+    for (const char* method : {"dadadaamf", "dadada"}) {
+      std::string name = method;
+      nc_.client[name] = [this, alive, name](const rtmp::ClientMethod::Args& args) {
+        if (alive.expired() || !onServerCall) return;
+        auto handler = onServerCall;
+        handler(name, args);
+      };
+    }
+  }
+  ~RtmpLink() override { alive_.reset(); }
+
+  void connect(const std::string& address) override { nc_.connect(address); }
+  void close() override { nc_.close(); }
+  void call(const std::string& method, std::vector<Value> args) override {
+    nc_.call(method, std::shared_ptr<rtmp::Responder>(), std::move(args));
+  }
+
+ private:
+  std::shared_ptr<int> alive_;
+  rtmp::NetConnection nc_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameLink> makeRtmpLink(platform::core::Runtime& runtime) { return std::make_unique<RtmpLink>(runtime); }
+
+std::unique_ptr<GameLink> makeRtmpLink() { return makeRtmpLink(*platform::core::Runtime::current()); }
+
+Konnector::Konnector(std::string beanId, std::string letValue, GameLinkFactory linkFactory)
+    : beanId_(std::move(beanId)), letValue_(std::move(letValue)), linkFactory_(std::move(linkFactory)) {
+  if (!linkFactory_) linkFactory_ = [] { return makeRtmpLink(); };
+}
+
+Konnector::~Konnector() {
+  if (link_) {
+    link_->onStatus = nullptr;
+    link_->onServerCall = nullptr;
+    link_->close();
+  }
+}
+
+void Konnector::connect(const std::string& address) {
+  if (!link_) {
+    link_ = linkFactory_();
+    std::weak_ptr<void> alive = aliveToken();
+    link_->onStatus = [this, alive](const std::string& code) {
+      if (alive.expired()) return;
+      KonnectorEvent e(KonnectorEvent::NET_STATUS);
+      e.status = code;
+      dispatchEvent(e);
+    };
+    link_->onServerCall = [this, alive](const std::string& method, const std::vector<Value>& args) {
+      if (alive.expired()) return;
+      onServerCall(method, args);
+    };
+  }
+  address_ = address;
+  link_->connect(address);
+}
+
+void Konnector::close() {
+  if (link_) link_->close();
+}
+
+void Konnector::onServerCall(const std::string& method, const std::vector<Value>& args) {
+  Value first = args.empty() ? Value() : args[0];
+  if (method == "dadadaamf") dadadaamf(first);
+  else if (method == "dadada") dadada(first.toText());
+}
+
+void Konnector::callRemoteMethodAmf(const std::string& action, Value params) {
+  if (!params.isObject()) params = Value::object();
+  params.set("action", action);
+  params.set("sid", sid_);
+  if (link_) link_->call("serverHandlerAMF", {std::move(params)});
+}
+
+void Konnector::callRemoteMethod(const std::string& action, const Value& params) {
+  if (link_) link_->call("serverHandler", {Value(xmlRequest(action, params))});
+}
+
+std::string Konnector::xmlRequest(const std::string& action, const Value& params) const {
+  pugi::xml_document doc;
+  pugi::xml_node bean = doc.append_child("beans").append_child("bean");
+  bean.append_attribute("id") = beanId_.c_str();
+  auto property = [&](const std::string& name, const std::string& value) {
+    pugi::xml_node p = bean.append_child("property");
+    p.append_attribute("name") = name.c_str();
+    p.append_attribute("value") = value.c_str();
+  };
+  property("let", letValue_);
+  property("sid", sid_);
+  property("action", action);
+  for (const auto& [key, value] : params.entries())
+    if (key != "let" && key != "sid" && key != "action") property(key, value.toText());
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw);
+  return out.str();
+}
+
+Value Konnector::readXmlMessage(const std::string& xml) {
+  pugi::xml_document doc;
+  if (!doc.load_string(xml.c_str())) return Value();
+  Value out = Value::object();
+  for (pugi::xml_node bean : doc.document_element().children("bean"))
+    for (pugi::xml_node p : bean.children("property")) out.set(p.attribute("name").value(), Value(p.attribute("value").value()));
+  return out;
+}
+
+void Konnector::dadadaamf(const Value& message) {
+  KonnectorEvent e(KonnectorEvent::INCOMING_DATA);
+  e.data = message;
+  dispatchEvent(e);
+}
+
+void Konnector::dadada(const std::string& xml) {
+  Value message = readXmlMessage(xml);
+  if (message.isUndefined()) return;
+  dadadaamf(message);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "table/BacVIPGameAppMain.h"
+
+#include "framework/kel/Kel.h"
+#include "game/VIPModel.h"
+
+namespace table {
+
+BacVIPGameAppMain::~BacVIPGameAppMain() = default;
+
+BacVIPGameAppMain::ModelFactory BacVIPGameAppMain::liveModel() {
+  return [](const EnterInfo& info, const std::string& gameType, const std::string& gameCode, double delay, bool local) {
+    return std::make_shared<game::BacVIPModel>(info.toRole(), gameType, gameCode, delay, local);
+  };
+}
+
+void BacVIPGameAppMain::gameInit() {
+  if (controller_ && controller_->parent() != this) addChild(controller_);
+}
+
+void BacVIPGameAppMain::gameStart(const std::string& gameType, const std::string& tableCode,
+                                  const std::string& roleName) {
+  // An unload still pending from the last table must not close this one.
+  masterLeave_.stop();
+  gameType_ = gameType;
+  gameCode_ = tableCode;
+  enterType_ = roleName;
+  enterInfo_ = EnterInfo::fromRoleName(roleName);
+  if (gameCode_.empty()) gameCode_ = framework::Kel::getGameCode();
+
+  if (!model_ && makeModel_) model_ = makeModel_(enterInfo_, gameType_, gameCode_, 0, false);
+  if (!model_) return;
+  model_->setConnectStatus(enterInfo_.toRole(), gameType_, gameCode_, 0, false);
+  if (!modelClose_)
+    modelClose_ = model_->subscribe(game::IVIPModel::QD_CLOSE_GAME, [this](platform::core::Event&) { onClose(); });
+  model_->connect();
+
+  if (!controller_ && makeController_) controller_ = makeController_();
+  if (!controller_) return;
+  controller_->setGameMode(model_);
+  controller_->onZorvi(_tmpZorvuUrl);
+  if (!controllerClose_) {
+    controllerMasterLeave_ = controller_->subscribe(BacViewModel::MASTER_LEAVE,
+                                                    [this](platform::core::Event&) { onMasterLeave(); });
+    controllerClose_ = controller_->subscribe(BacViewModel::QD_CLOSE_GAME, [this](platform::core::Event&) { onClose(); });
+    controllerChange_ =
+        controller_->subscribe(BacViewModel::CHANGE_GAME, [this](platform::core::Event&) { raise(CHANGE_VIPGAME); });
+  }
+  if (controller_->parent() != this) addChild(controller_);
+}
+
+void BacVIPGameAppMain::gameStop() {
+  masterLeave_.stop();
+  if (controller_) controller_->removeHandle();
+}
+
+void BacVIPGameAppMain::onClose() {
+  gameStop();
+  raise(UNLOAD_VIPGAME);
+}
+
+void BacVIPGameAppMain::onMasterLeave() {
+  // A second notice within the period pushes the unload back.
+  masterLeave_.setHandler([this] { onClose(); });
+  masterLeave_.reset();
+}
+
+void BacVIPGameAppMain::raise(const char* type) {
+  platform::core::Event e(type);
+  dispatchEvent(e);
+}
+
+}  // namespace table

@@ -1,0 +1,36 @@
+#pragma once
+// A virtual X server (Xvfb) of one test's own, and what a user does through it: look at the
+// screen and click. Kept apart from the program's headers, whose names the X macros would clash
+// with.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class XServer {
+ public:
+  // Starts Xvfb with one screen of that size on a free display number; nullptr with the reason
+  // in `why` when it cannot start (not installed, failed to come up).
+  static std::unique_ptr<XServer> start(int width, int height, std::string& why);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+  // The whole screen as 0xRRGGBB words, row by row; empty when it cannot be read.
+  std::vector<std::uint32_t> screenshot(int& width, int& height);
+  // A press and release of the left button at a screen position, as a user's.
+  void click(int x, int y);
+
+ private:
+  XServer() = default;
+  int pid_ = -1;
+  std::string display_;
+  void* connection_ = nullptr;  // Display*
+};
+
+}  // namespace testsupport

@@ -1,0 +1,110 @@
+#pragma once
+// The game service of one table ("BacPlayerVip/g" + table number) on the media server, driven by
+// the table's dealer. Every request arrives as "serverHandlerAMF" with one map (the envelope):
+// its `action` names it and its `sid` must be the session the connection logged in with.
+//
+// Roles by account (the account's "role" key): "master" and "host" hold the table's commands
+// (VIP levels 3 and 2), "seat" (the default) bets, "observer" watches and never bets.
+//
+// Fault switches for tests: drop every connection, stop the "chk" heartbeat, delay or refuse the
+// bet replies, send a message the client cannot read.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Value.h"
+#include "tools/house/dealer/Table.h"
+#include "tools/house/members/Accounts.h"
+#include "tools/house/rtmp/ServiceHost.h"
+
+namespace house::game {
+
+struct GameFaults {
+  bool stopChk = false;
+  std::int64_t betReplyDelayMs = 0;  // the bet reply waits this long
+  std::string refuseBets;            // every bet refused with this error id ("" accepts)
+};
+
+// What the service tells each client about its limits.
+struct TableLimits {
+  double min = 100, max = 50000, tie = 5000, pair = 5000, ou = 20000, eitherPair = 5000, perfectPair = 2000;
+};
+
+class GameService : public Service {
+ public:
+  static constexpr const char* PATH = "BacPlayerVip/g";
+  static constexpr const char* CHIP_FILTER = "10,50,100,500,1000,5000,10000,50000,100000";
+
+  GameService(platform::core::Runtime& runtime, Accounts& accounts, dealer::Table& table, std::string videoHost);
+  ~GameService() override;
+
+  void setFaults(GameFaults f) { faults_ = std::move(f); }
+  const GameFaults& faults() const { return faults_; }
+  void dropConnections();
+  void sendBadMessage();
+  void sendErrMsg(const std::string& id);
+  void sendMarquee(const std::string& text);
+
+  // What the service took in, for tests: every "bet" request received, by account id.
+  std::size_t betsReceived(const std::string& accountId) const;
+  // The stake the account holds on the current round, per bet type.
+  std::map<int, double> stakes(const std::string& accountId) const;
+
+  // The payout of one bet type for a hand: what returns to the player per unit staked (stake
+  // included), 0 when it loses.
+  static double returnPerUnit(int betType, const dealer::Hand& hand);
+
+ protected:
+  bool accept(ServerSession& client, const std::vector<platform::core::Value>& connectArgs) override;
+  void left(ServerSession& client) override;
+
+ private:
+  struct Client {
+    ServerSession* session = nullptr;
+    std::string sid;
+    std::string accountId;
+    std::string role = "seat";
+    bool loggedIn = false;
+    int seat = 0;
+  };
+  struct Player {
+    std::string roundSerial;
+    std::string sid;  // the session that placed the stakes
+    std::map<int, double> stakes;
+    double payoff = 0;
+    std::string chipList;
+  };
+
+  void request(ServerSession& s, const platform::core::Value& env);
+  void send(ServerSession& s, const std::string& action, platform::core::Value data = platform::core::Value::object());
+  void sendUpdate(Client& c);
+  void onRound(const platform::core::Value& round);
+  void onResult(const dealer::Hand& hand);
+  void heartbeat();
+  void seatsChanged();
+  void bet(Client& c, const platform::core::Value& m);
+  void replyBet(std::uint64_t clientId, platform::core::Value reply, bool credit);
+  Client* clientOf(ServerSession& s);
+  Player& player(const std::string& accountId);
+  TableLimits limitsOf(const Client& c) const;
+  dealer::Squeezer chooseSqueezer();
+
+  platform::core::Runtime& runtime_;
+  Accounts& accounts_;
+  dealer::Table& table_;
+  std::string videoHost_;
+  GameFaults faults_;
+  std::map<std::uint64_t, Client> clients_;
+  std::map<std::string, Player> players_;
+  std::map<std::string, std::size_t> betsReceived_;
+  platform::core::TimerId chk_ = 0;
+  int nextSeat_ = 1;
+  int dealerNo_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace house::game
