@@ -28,6 +28,8 @@ Runtime::Runtime(std::shared_ptr<Clock> clock, double frameRate)
 }
 
 Runtime::~Runtime() {
+  // Services unhook themselves from this runtime as they go, so they go while it is whole.
+  while (!services_.empty()) services_.pop_back();
   auto& live = liveRuntimes();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
