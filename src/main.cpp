@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/PlayerRoad.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -98,8 +99,12 @@ int runClient(int argc, char** argv) {
   auto entry = shell::Entry::create();
   stage->addChild(entry);
   const auto script = scheduleInput(runtime, *stage, settings.getAll("input-at"));
+  // The player's road, played on the screen step by step (scripts/demo).
+  std::unique_ptr<demo::Driver> road;
+  if (settings.flag("demo-script")) road = demo::startFromSettings(runtime, *stage, *entry, settings, options.headless);
 
-  const int status = backend::run(runtime, *stage, options);
+  int status = backend::run(runtime, *stage, options);
+  if (road && demo::exitStatus(*road) != 0) status = 1;
   std::printf("vipbac: %s\n", entry->main()->summary().c_str());
   if (options.headless)
     std::printf("vipbac: ran %llu frames headless%s, %lld ms of program time\n",
