@@ -122,6 +122,7 @@ void GameService::request(ServerSession& s, const Value& m) {
   if (!c) return;
   const std::string action = m.get("action").toText();
   const std::string sid = m.get("sid").toText();
+  ++received_[action];
   if (action == "login") {
     auto account = accounts_.accountOf(sid);
     if (!account) {
@@ -395,6 +396,11 @@ void GameService::sendErrMsg(const std::string& msgId) {
 void GameService::sendMarquee(const std::string& text) {
   for (auto& [id, c] : clients_)
     if (c.loggedIn) send(*c.session, "onUpdateMarquee", Value::object({{"marquee", text}}));
+}
+
+std::size_t GameService::received(const std::string& action) const {
+  auto it = received_.find(action);
+  return it == received_.end() ? 0 : it->second;
 }
 
 std::size_t GameService::betsReceived(const std::string& accountId) const {
