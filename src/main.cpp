@@ -16,6 +16,7 @@
 #include "platform/display/Stage.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/render/TextLayout.h"
+#include "lobby/VIPBacAppDemo.h"
 #include "shell/Main.h"
 
 using namespace platform;
@@ -81,6 +82,7 @@ int runClient(int argc, char** argv) {
   for (const char* folder : {"/widgets", "/panels", "/shell"}) {
     if (auto r = art::ArtLibrary::shared().load(artDir + folder); !r.ok()) core::log::error(r.error().describe());
   }
+  lobby::install(artDir);
 
   std::shared_ptr<core::Clock> clock;
   if (options.headless && !options.realtime) clock = std::make_shared<core::ManualClock>();
