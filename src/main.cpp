@@ -19,6 +19,7 @@
 #include "platform/render/TextLayout.h"
 #include "exchange/ExchangePanel.h"
 #include "music/MusicPanel.h"
+#include "lobby/VIPBacAppDemo.h"
 #include "shell/Main.h"
 
 using namespace platform;
@@ -81,9 +82,10 @@ int runClient(int argc, char** argv) {
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");
-  for (const char* folder : {"/widgets", "/panels", "/shell", "/roads", "/cards", "/video", "/table"}) {
+  for (const char* folder : {"/widgets", "/panels", "/shell", "/cards", "/video", "/table"}) {
     if (auto r = art::ArtLibrary::shared().load(artDir + folder); !r.ok()) core::log::error(r.error().describe());
   }
+  lobby::install(artDir);
 
   std::shared_ptr<core::Clock> clock;
   if (options.headless && !options.realtime) clock = std::make_shared<core::ManualClock>();
