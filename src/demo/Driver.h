@@ -42,7 +42,11 @@ struct Figure {
   std::string step;
   double wallMs = 0;
   double cpuMs = 0;
+  double residentMb = 0;  // the process's resident memory when it held
 };
+
+// The process's resident memory now, in MiB (0 when it cannot be read).
+double residentMb();
 
 class Driver {
  public:

@@ -1,7 +1,10 @@
 #include "demo/PlayerRoad.h"
 
+#include <algorithm>
+
 #include "demo/Screen.h"
 #include "framework/kel/panels/Panels.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/TextField.h"
 
@@ -93,7 +96,15 @@ std::unique_ptr<Driver> startFromSettings(platform::core::Runtime& runtime, plat
   Driver::Options options;
   options.outDir = settings.get("demo-out", "build/demo");
   options.quitWhenDone = headless;
-  return std::make_unique<Driver>(runtime, stage, playerRoad(entry, road), options);
+  auto steps = playerRoad(entry, road);
+  // A shorter road, that ends (and stays) on the screen of the named step.
+  if (settings.has("demo-until")) {
+    const std::string until = settings.get("demo-until");
+    auto last = std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.name == until; });
+    if (last == steps.end()) platform::core::log::error("demo: demo-until names no step: " + until);
+    else steps.erase(last + 1, steps.end());
+  }
+  return std::make_unique<Driver>(runtime, stage, std::move(steps), options);
 }
 
 int exitStatus(Driver& driver) {

@@ -33,8 +33,8 @@ namespace demo {
 
 // The driver the program starts under "--demo-script": the player's road with the account of
 // "demo-account" and "demo-password" (the simulator's test account by default), snapshots under
-// "demo-out" (build/demo by default). Headless it ends the loop when done; in a window the
-// window stays open for the player.
+// "demo-out" (build/demo by default), up to the step that "demo-until" names (all by default).
+// Headless it ends the loop when done; in a window the window stays open for the player.
 std::unique_ptr<Driver> startFromSettings(platform::core::Runtime& runtime, platform::display::Stage& stage,
                                           shell::Entry& entry, const platform::core::Settings& settings,
                                           bool headless);
