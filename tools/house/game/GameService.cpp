@@ -260,7 +260,11 @@ void GameService::bet(Client& c, const Value& m) {
   if (total > credit) return refuse("INSUFFICIENT_CREDIT");
   const bool finalBet = credit < l.min;
   for (auto [type, a] : amounts) {
-    if (a + p.stakes[type] > maxOf(type, l)) return refuse("OVER_MAX");
+    // Looked up, not indexed: a refused bet must leave no stake entry behind (it would be
+    // restored as a chip and settled as a round the player took part in).
+    auto held = p.stakes.find(type);
+    const double already = held == p.stakes.end() ? 0 : held->second;
+    if (a + already > maxOf(type, l)) return refuse("OVER_MAX");
     if (!finalBet && a < l.min) return refuse("UNDER_MIN");
   }
   accounts_.setCredit(sid, credit - total);
