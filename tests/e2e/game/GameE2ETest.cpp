@@ -281,6 +281,18 @@ TEST_F(GameE2E, ConnectionDropClosesTheTableOnce) {
   EXPECT_EQ(model->userEnterType(), std::optional<std::string>(""));
 }
 
+TEST_F(GameE2E, ABetOnAnEndedSessionClosesTheTable) {
+  enter("player1", "pass1111");
+  untilStatus("betting");
+  house_->accounts().logout(Kel::getSID());
+  model->addBet(1, 300);
+  model->commitBet();
+  runFor(500);
+  EXPECT_EQ(service().betsReceived("player1"), 0u);
+  EXPECT_EQ(model->errorMsg(), std::optional<std::string>("SID_IS_NOT_EXIST"));
+  EXPECT_EQ(closeCount, 1);
+}
+
 TEST_F(GameE2E, BadMessagesAreDropped) {
   enter("player1", "pass1111");
   service().sendBadMessage();

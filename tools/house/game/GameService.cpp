@@ -138,9 +138,13 @@ void GameService::request(ServerSession& s, const Value& m) {
     send(s, "onLogin", Value::object({{"status", "ok"}}));
     return;
   }
-  // Every other request must come from the session this connection logged in with.
+  // Every other request must come from the session this connection logged in with, and that
+  // session must still be alive. Otherwise the client is told and the connection ends: a request
+  // dropped in silence (a bet above all) would leave the table waiting for an answer.
   if (!c->loggedIn || sid != c->sid || !accounts_.alive(sid)) {
     log::info("house game: a request from a connection that is not logged in was refused");
+    send(s, "errMsg", Value::object({{"Msg", "SID_IS_NOT_EXIST"}}));
+    s.close();
     return;
   }
   auto account = accounts_.accountOf(sid);
