@@ -55,6 +55,7 @@ TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
   ASSERT_TRUE(ready());
   EXPECT_EQ(state(), "s_loginView");
   EXPECT_TRUE(view().pwdInput->displayAsPassword());
+  EXPECT_TRUE(view().logo->cacheAsBitmap());
   EXPECT_FALSE(view().tick());
   view().toggleTick();
   type("player1@vip", "pass1111");
