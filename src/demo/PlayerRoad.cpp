@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "demo/Screen.h"
+#include "lobby/VIPBacAppDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/TextField.h"
@@ -99,6 +100,58 @@ void addLogin(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
   steps.push_back(std::move(login));
 }
 
+std::string shownText(Driver& d, const char* name) {
+  auto* field = dynamic_cast<platform::display::TextField*>(findShown(d.stage(), name).get());
+  return field ? field->text() : "";
+}
+
+std::size_t tablesListed(shell::Entry& entry) {
+  const auto& ui = entry.main()->ui();
+  auto* game = ui ? dynamic_cast<lobby::VIPBacAppDemo*>(ui->game.get()) : nullptr;
+  if (!game || !game->lobby() || !game->lobby()->chooser()) return 0;
+  return game->lobby()->chooser()->getGameListArr().size();
+}
+
+// The lobby once the VIP hall's feed has filled it: the player's name and balance on the top bar,
+// the loading cover gone and the card of the focused table with its number.
+void addLobby(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& o, const std::string& name,
+              const std::string& snapshot) {
+  Step lobby;
+  lobby.name = name;
+  lobby.awaited = "the lobby filled from the feed (userID, creditTxt, a table card)";
+  lobby.limitMs = o.stepLimitMs;
+  lobby.done = [&entry](Driver& d) {
+    if (alerted(d)) return false;
+    return loggedIn(entry) && !shownText(d, "userID").empty() && !shownText(d, "creditTxt").empty() &&
+           !findShown(d.stage(), "loadingCover") && !shownText(d, "tableNum").empty() && tablesListed(entry) > 0;
+  };
+  lobby.report = [&entry](Driver& d) {
+    d.notes["balance"] = shownText(d, "creditTxt");
+    return shownText(d, "userID") + " is in the lobby, balance " + shownText(d, "creditTxt") + ", " +
+           std::to_string(tablesListed(entry)) + " tables, " + shownText(d, "tableNum") + " in front (dealer " +
+           shownText(d, "dealerName") + ")";
+  };
+  lobby.snapshot = snapshot;
+  steps.push_back(std::move(lobby));
+}
+
+void addLogout(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& o) {
+  Step out;
+  out.name = "logout";
+  out.awaited = "the login view after the lobby's exit";
+  out.limitMs = o.stepLimitMs;
+  out.act = [](Driver& d) {
+    auto exit = findShown(d.stage(), "exitBtn");
+    if (!exit || !tap(d.stage(), *exit)) d.fail("the lobby's exit button could not be tapped");
+  };
+  out.done = [&entry](Driver& d) {
+    return !alerted(d) && entry.main()->stateName() == "s_loginView" && loginViewShown(d);
+  };
+  out.report = [](Driver&) { return std::string("logged out, the login view shows again"); };
+  out.snapshot = "99-logged-out.png";
+  steps.push_back(std::move(out));
+}
+
 // The simulator goes away under the client (killed by whoever runs the road) and comes back: the
 // player sees one alert and the login view, closes the alert and logs in again, retrying while the
 // simulator is still down, and no second alert of the lost connection follows.
@@ -175,7 +228,12 @@ void addFault(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
 std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& o) {
   std::vector<Step> steps;
   addLogin(steps, entry, o);
-  if (o.fault) addFault(steps, entry, o);
+  addLobby(steps, entry, o, "lobby", "04-lobby.png");
+  if (o.fault) {
+    addFault(steps, entry, o);
+    addLobby(steps, entry, o, "lobby again", "fault-3-lobby.png");
+  }
+  addLogout(steps, entry, o);
   return steps;
 }
 

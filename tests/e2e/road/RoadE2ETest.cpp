@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "demo/PlayerRoad.h"
+#include "lobby/VIPBacAppDemo.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 class RoadE2E : public shelltest::ShellFixture {
  protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    lobby::install("assets/art");
+  }
   std::unique_ptr<demo::Driver> play(const demo::RoadOptions& road) {
     startShell();
     demo::Driver::Options o;
@@ -23,18 +28,21 @@ class RoadE2E : public shelltest::ShellFixture {
   std::vector<std::string> printed;
 };
 
-TEST_F(RoadE2E, ThePlayerLogsInByTypingOnTheLoginView) {
+TEST_F(RoadE2E, ThePlayerLogsInByTypingSeesTheLobbyFilledAndLogsOut) {
   auto driver = play({});
   ASSERT_FALSE(driver->failed()) << driver->failure();
-  ASSERT_GE(printed.size(), 3u);
+  ASSERT_EQ(printed.size(), 7u) << ::testing::PrintToString(printed);
   EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + 3),
             (std::vector<std::string>{"start: the login view shows",
                                       "typing: typed account player1@vip and a password of 8 characters",
                                       "login: player1@vip logged in"}));
-  EXPECT_EQ(state(), "s_game");
+  // The simulator's feed: six tables, the first in front, and the account's balance.
+  EXPECT_EQ(printed[3], "lobby: player1 is in the lobby, balance ¥ 50000.00, 6 tables, 桌 1 in front (dealer Anna)");
+  EXPECT_EQ(printed[4], "logout: logged out, the login view shows again");
+  EXPECT_EQ(printed[5], "demo: every step happened");
   EXPECT_EQ(lastId, "player1@vip");
-  loop.advance(100);  // the last screen is drawn a frame after its step
-  for (const char* file : {"01-login-view.png", "02-login-typed.png", "03-game.png"})
+  EXPECT_EQ(state(), "s_loginView");
+  for (const char* file : {"01-login-view.png", "02-login-typed.png", "03-game.png", "04-lobby.png", "99-logged-out.png"})
     EXPECT_TRUE(std::filesystem::exists(shots.path() + "/" + file)) << file;
 }
 
@@ -70,14 +78,15 @@ TEST_F(RoadE2E, TheSimulatorLostAndBackGivesOneAlertAndTheLoginAgain) {
   ASSERT_TRUE(house->start().ok());
   ASSERT_TRUE(drive([&] { return driver.finished(); }, 120000)) << driver.current();
   ASSERT_FALSE(driver.failed()) << driver.failure();
-  ASSERT_EQ(printed.size(), 8u) << ::testing::PrintToString(printed);
-  EXPECT_EQ(printed[3], "connection lost: the alert \"" + driver.notes["fault alert"] + "\" showed over the login view");
+  ASSERT_EQ(printed.size(), 11u) << ::testing::PrintToString(printed);
+  EXPECT_EQ(printed[4], "connection lost: the alert \"" + driver.notes["fault alert"] + "\" showed over the login view");
   EXPECT_FALSE(driver.notes["fault alert"].empty());
   EXPECT_GE(driver.counts["tries"], 2) << "the first try, with the simulator gone, got in";
-  EXPECT_EQ(printed[4], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
-  EXPECT_EQ(printed[5], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
+  EXPECT_EQ(printed[5], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
+  EXPECT_EQ(printed[6], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
                            "\"), none after logging in again");
-  EXPECT_EQ(state(), "s_game");
+  EXPECT_EQ(printed[7].rfind("lobby again: player1 is in the lobby, balance ", 0), 0u) << printed[7];
+  EXPECT_EQ(printed[8], "logout: logged out, the login view shows again");
 }
 
 }  // namespace
