@@ -96,7 +96,7 @@ void addLogin(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
   login.act = [](Driver& d) { tapEnter(d); };
   login.done = [&entry](Driver& d) { return !alerted(d) && loggedIn(entry); };
   login.report = [o](Driver&) { return o.account + " logged in"; };
-  login.snapshot = "03-game.png";
+  login.snapshot = "03-logged-in.png";
   steps.push_back(std::move(login));
 }
 

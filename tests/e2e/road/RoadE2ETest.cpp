@@ -42,7 +42,7 @@ TEST_F(RoadE2E, ThePlayerLogsInByTypingSeesTheLobbyFilledAndLogsOut) {
   EXPECT_EQ(printed[5], "demo: every step happened");
   EXPECT_EQ(lastId, "player1@vip");
   EXPECT_EQ(state(), "s_loginView");
-  for (const char* file : {"01-login-view.png", "02-login-typed.png", "03-game.png", "04-lobby.png", "99-logged-out.png"})
+  for (const char* file : {"01-login-view.png", "02-login-typed.png", "03-logged-in.png", "04-lobby.png", "99-logged-out.png"})
     EXPECT_TRUE(std::filesystem::exists(shots.path() + "/" + file)) << file;
 }
 
