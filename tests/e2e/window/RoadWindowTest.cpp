@@ -180,7 +180,7 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadAndShowsWhatItDrew) {
   ASSERT_TRUE(house);
   ASSERT_NE(house->waitLine([](const std::string& l) { return l == "house: ready"; }, 30000), "")
       << "the simulator did not start:\n" << fileText(dir.path() + "/house.log");
-  std::vector<std::string> args = {VIPBAC_PROGRAM, "--demo-script", "--demo-until", "typing", "--demo-out",
+  std::vector<std::string> args = {VIPBAC_PROGRAM, "--demo-script", "--demo-until", "lobby", "--demo-out",
                                    dir.path() + "/shots", "--data-dir", dir.path() + "/data"};
   for (const std::string& l : house->lines) {
     if (l.rfind("--connect-to ", 0) == 0) {
@@ -197,9 +197,9 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadAndShowsWhatItDrew) {
       [](const std::string& l) { return l == "demo: every step happened" || l.rfind("demo: step", 0) == 0; }, 120000);
   ASSERT_EQ(end, "demo: every step happened") << joined(client->lines) << fileText(dir.path() + "/client.log");
 
-  // The window stays open for the player, showing the last step's screen: the login view typed.
+  // The window stays open for the player, showing the last step's screen: the lobby.
   int w = 0, h = 0;
-  const auto want = readPng(dir.path() + "/shots/02-login-typed.png", w, h);
+  const auto want = readPng(dir.path() + "/shots/04-lobby.png", w, h);
   ASSERT_EQ(w, 1136);
   ASSERT_EQ(h, 640);
   std::vector<std::uint32_t> seen;
