@@ -362,9 +362,11 @@ void LoginProcess::doConnectFMS() {
     if (alive.expired() || !running_) return;
     if (!static_cast<HallEvent&>(e).data.get("event").toBoolean()) fail("AREA_DENIED");
   }));
-  hallSubs_.push_back(listen(*h, HallEvent::ON_LOGOUT, [this, alive](Event&) {
-    if (!alive.expired()) info_->clear();
-  }));
+  // Held by the hall, not by this attempt: a later attempt (a session re-check) replaces this one
+  // while the hall stays, and a logout on it must still empty the login data.
+  h->addEventListener(HallEvent::ON_LOGOUT, [data = std::weak_ptr<LoginInfo>(info_)](Event&) {
+    if (auto d = data.lock()) d->clear();
+  });
   h->setHallID(info_->hallid());
   h->connect(Kel::getDomain() + "kel/");
 }
@@ -425,6 +427,9 @@ void LoginProcess::doAuthCheck() {
         if (map.isObject() && !map.entries().empty()) {
           info_->setHallid(map.entries().front().first);
           info_->setDomainList(hostNames(map.get(info_->hallid())));
+        } else {
+          // No hall in the answer: no domains to probe, not those of an earlier login.
+          info_->setDomainList({});
         }
         sstatus.go(s_checkDomain);
       },

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/events/KelStatusEvent.h"
 #include "framework/utils/DataRecord.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "shell/Hall.h"
@@ -54,6 +55,7 @@ TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
   ASSERT_TRUE(ready());
   EXPECT_EQ(state(), "s_loginView");
   EXPECT_TRUE(view().pwdInput->displayAsPassword());
+  EXPECT_TRUE(view().logo->cacheAsBitmap());
   EXPECT_FALSE(view().tick());
   view().toggleTick();
   type("player1@vip", "pass1111");
@@ -140,6 +142,13 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
        "CODE_10002012"},
       {"no version answer", "player1@vip", "pass1111", memberFault("Member.checkVersion"), "CODE_10002001"},
       {"no domain list", "player1@vip", "pass1111", memberFault("Member.getDomainList"), "CODE_10002010"},
+      {"domain list without a hall", "player1@vip", "pass1111",
+       [](house::House& h) {
+         house::Faults f;
+         f.noDomains = Set{"Member.getDomainList"};
+         h.setFaults(f);
+       },
+       "CODE_10002010"},
       {"no scheme answer", "player1@vip", "pass1111", memberFault("Member.getServerIP"), "CODE_10002011"},
       {"no login answer", "player1@vip", "pass1111", hallDrop("login"), "CODE_10002007"},
   };
@@ -228,6 +237,25 @@ TEST_F(LoginE2E, ReturningToTheAppRechecksTheSessionAndSendsOnlyStartGame) {
   EXPECT_EQ(alertText(), Kel::getDictID("USER_NOT_LOGIN"));
 }
 
+TEST_F(LoginE2E, LeavingTheGameAfterARecheckStillEmptiesTheLoginData) {
+  startShell();
+  ASSERT_TRUE(ready());
+  type("player1@vip", "pass1111");
+  loginAndWait();
+  ASSERT_EQ(state(), "s_game");
+  platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
+  ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
+  ASSERT_EQ(state(), "s_game");
+  const auto info = main().attempt()->getInfo();
+  ASSERT_FALSE(info->sid.empty());
+  framework::KelStatusEvent unload(framework::KelStatusEvent::UNLOAD_GAME);
+  Kel::dispatchEvent(unload);
+  EXPECT_EQ(state(), "s_loginView");
+  EXPECT_EQ(info->sid, "");
+  EXPECT_EQ(info->password, "");
+  EXPECT_EQ(info->zorviUrl, "");
+}
+
 TEST_F(LoginE2E, ALaunchLinkLogsInWithoutTheView) {
   auto handOff = house->accounts().handOff("player1", "vip");
   ASSERT_TRUE(handOff);
@@ -283,6 +311,12 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
   };
   const std::vector<Case> cases = {
       {"activation refused", nullptr, true, "AUTH_ERROR"},
+      {"activation without a hall", [](house::House& h) {
+         house::Faults f;
+         f.noDomains = Set{"Member.MobileActivate"};
+         h.setFaults(f);
+       },
+       false, "CODE_10002005"},
       {"no activation answer", member("Member.MobileActivate", true), false, "CODE_10002004"},
       {"no decryption answer", member("Member.decrypt", true), false, "CODE_10002003"},
       {"decryption refused", member("Member.decrypt", false), false, "LOGIN_FAILED"},
