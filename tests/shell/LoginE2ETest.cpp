@@ -371,6 +371,30 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
   }
 }
 
+class CountingConfig : public shell::MainConfig {
+ public:
+  void onSetLayout() override {
+    ++fits;
+    MainConfig::onSetLayout();
+  }
+  int fits = 0;
+};
+
+TEST_F(LoginE2E, OnceReadyOnlyTheFramePacerFitsTheLayout) {
+  auto config = std::make_shared<CountingConfig>();
+  auto shellMain = std::make_shared<shell::Main>(config);
+  stage->addChild(shellMain);
+  ASSERT_TRUE(drive([&] { return shellMain->ui() != nullptr; }));
+  const int fits = config->fits;
+  for (int i = 0; i < 3; ++i) {
+    platform::display::Event resize(platform::display::Event::RESIZE);
+    stage->dispatchEvent(resize);
+  }
+  EXPECT_EQ(config->fits, fits) << "a resize waits for the pacer";
+  loop.advance(200);
+  EXPECT_GT(config->fits, fits);
+}
+
 class DownE2E : public ShellFixture {
  protected:
   void SetUp() override {
