@@ -110,4 +110,31 @@ class LoginProcess : public platform::core::EventDispatcher {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// The way back to the member web site: the facade's session id, encrypted by the member gateway
+// of the member-site base with the pass phrase, goes to the member centre's login page, opened in
+// the application's own window. An answer with `event` false ends it silently; without an answer
+// in 10000 ms the player sees "CODE_10002002". Runs once; keep it until it has ended.
+class ReturnWeb {
+ public:
+  static constexpr const char* LOGIN_PAGE = "mobile/login/apilogin?u=";
+
+  ReturnWeb();
+  ~ReturnWeb();
+  ReturnWeb(const ReturnWeb&) = delete;
+  ReturnWeb& operator=(const ReturnWeb&) = delete;
+
+  // Does nothing without a session id or a member-site base.
+  void start();
+  bool ended() const;
+
+  framework::SStatus sstatus{"ReturnWeb"};
+  framework::SStatus::State s_web, s_end;
+
+ private:
+  void doWeb();
+  framework::TimeBlock timeout_;
+  std::unique_ptr<platform::net::remoting::RemotingConnection> gateway_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
 }  // namespace shell

@@ -279,6 +279,11 @@ void Main::enterWeb2App(const std::string& auth, const std::string& u) {
   a->loginByESid(auth, u);
 }
 
+void Main::returnWeb() {
+  returnWeb_ = std::make_shared<ReturnWeb>();
+  returnWeb_->start();
+}
+
 std::string Main::summary() const {
   if (initAt_ < 0) return "no Init yet";
   std::string line = std::string(Kel::networkError() ? "start-up fell back after its network limit" : "started") +

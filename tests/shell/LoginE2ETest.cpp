@@ -371,6 +371,59 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
   }
 }
 
+TEST_F(LoginE2E, TheWayBackToTheWebSiteOpensTheMemberLoginWithTheEncryptedSession) {
+  using Set = std::set<std::string>;
+  testsupport::LogCapture log;
+  startShell();
+  ASSERT_TRUE(ready());
+  type("player1@vip", "pass1111");
+  loginAndWait();
+  ASSERT_EQ(state(), "s_game");
+  const std::string sid = Kel::getSID();
+  std::vector<std::string> pages;
+  auto sub = Kel::bus().subscribe(framework::KelStatusEvent::NAVIGATE_TO, [&](platform::core::Event& e) {
+    pages.push_back(static_cast<framework::KelStatusEvent&>(e).url());
+  });
+  struct Case {
+    const char* name;
+    Set eventFalse, fault;
+    bool opens;
+    const char* alert;
+  };
+  const std::vector<Case> cases = {
+      {"answered", {}, {}, true, ""},
+      {"refused", Set{"Member.encrypt"}, {}, false, ""},
+      {"no answer", {}, Set{"Member.encrypt"}, false, "CODE_10002002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house::Faults f;
+    f.eventFalse = c.eventFalse;
+    f.fault = c.fault;
+    house->setFaults(f);
+    pages.clear();
+    main().returnWeb();
+    drive([&] { return !pages.empty() || !alertText().empty(); }, 12000);
+    loop.advance(12000);
+    if (c.opens) {
+      ASSERT_EQ(pages.size(), 1u);
+      ASSERT_FALSE(Kel::getDomainRdA().empty());
+      const std::string prefix = Kel::getDomainRdA() + shell::ReturnWeb::LOGIN_PAGE;
+      EXPECT_EQ(pages[0].rfind(prefix, 0), 0u) << pages[0];
+      EXPECT_GT(pages[0].size(), prefix.size());
+      EXPECT_EQ(pages[0].find(sid), std::string::npos) << "only the encrypted session leaves";
+    } else {
+      EXPECT_TRUE(pages.empty());
+    }
+    EXPECT_EQ(alertText(), *c.alert ? Kel::getDictID(c.alert) : "");
+    Kel::closeAlert();
+  }
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text.find(shell::LoginProcess::passPhrase()), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(sid), std::string::npos) << line.text;
+  }
+}
+
 class CountingConfig : public shell::MainConfig {
  public:
   void onSetLayout() override {
