@@ -133,6 +133,26 @@ void LoginProcess::loginCheck() {
 
 void LoginProcess::loginBySid() { info_->clear(); }
 
+void LoginProcess::loginToTestSite(const std::string& account, const std::string& password, const std::string& hallId) {
+  directLogin(LoginInfo::testSite(), account, password, hallId);
+}
+
+void LoginProcess::loginToDevSite(const std::string& account, const std::string& password, const std::string& hallId) {
+  directLogin(LoginInfo::devSite(), account, password, hallId);
+}
+
+void LoginProcess::directLogin(const std::string& site, const std::string& account, const std::string& password,
+                               const std::string& hallId) {
+  if (sstatus.nowStatus() != s_wait) return;
+  account_ = account;
+  info_->id = account;
+  info_->password = password;
+  info_->setHallid(hallId);
+  Kel::setDomain(site);
+  running_ = true;
+  sstatus.go(s_connectFMS);
+}
+
 void LoginProcess::logout() {
   info_->clear();
   if (auto h = hall()) h->logout();

@@ -59,6 +59,10 @@ class LoginProcess : public platform::core::EventDispatcher {
   void loginCheck();
   void loginBySid();
   void logout();
+  // Straight to the lobby connection of the test or the development site, with a hall id of
+  // their own (nothing in the application calls them).
+  void loginToTestSite(const std::string& account, const std::string& password, const std::string& hallId);
+  void loginToDevSite(const std::string& account, const std::string& password, const std::string& hallId);
   const std::shared_ptr<LoginInfo>& getInfo() const { return info_; }
 
   framework::SStatus sstatus{"LoginProcess"};
@@ -71,6 +75,8 @@ class LoginProcess : public platform::core::EventDispatcher {
  private:
   using Args = framework::SStatus::Args;
   void arm(const char* errCode, bool clearFirst = false);
+  void directLogin(const std::string& site, const std::string& account, const std::string& password,
+                   const std::string& hallId);
   void fail(const std::string& errCode);
   void succeed();
   // A handler of the state entered as `entry` acts only while that entry is the latest.

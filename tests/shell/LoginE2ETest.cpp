@@ -424,6 +424,37 @@ TEST_F(LoginE2E, TheWayBackToTheWebSiteOpensTheMemberLoginWithTheEncryptedSessio
   }
 }
 
+TEST_F(LoginE2E, TheTestAndDevelopmentSitesGoStraightToTheLobbyLogin) {
+  const std::string site = "http://www.vipbac.example/";
+  auto& settings = platform::core::Settings::instance();
+  settings.set("test-site", site);
+  settings.set("dev-site", site);
+  startShell();
+  ASSERT_TRUE(ready());
+  auto vip = house->accounts().hallByCode("vip");
+  ASSERT_TRUE(vip);
+  for (const bool test : {true, false}) {
+    SCOPED_TRACE(test ? "test site" : "development site");
+    const auto probes = house->requests("/app/flash/zub/game/outlet/ck.json");
+    Kel::setDomain("");
+    shell::LoginProcess attempt(main(), std::make_shared<shell::LoginInfo>());
+    outcomes.clear();
+    subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginSuccess,
+                                     [this](platform::core::Event&) { outcomes.push_back("success"); }));
+    subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    if (test) attempt.loginToTestSite("player1", "pass1111", vip->hallId);
+    else attempt.loginToDevSite("player1", "pass1111", vip->hallId);
+    EXPECT_EQ(attempt.stateName(), "s_connectFMS");
+    ASSERT_TRUE(drive([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(Kel::getDomain(), site);
+    EXPECT_EQ(house->requests("/app/flash/zub/game/outlet/ck.json"), probes) << "no domain probe";
+    subs.clear();
+  }
+}
+
 class CountingConfig : public shell::MainConfig {
  public:
   void onSetLayout() override {
