@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/core/Log.h"
 #include "tools/house/web/Gateway.h"
 
@@ -74,6 +77,12 @@ Result<void> House::start() {
     const std::string video = directory_.site.mediaServer.empty() ? options_.host : directory_.site.mediaServer;
     return std::make_unique<game::GameService>(runtime_, *accounts_, table(std::stoi(rest)), video);
   });
+  for (const char* dealer : {"Dealer", "Anna", "Bella", "Cora", "Dana"}) {
+    std::ifstream in(options_.webRoot + "/portraits/" + dealer + ".b64", std::ios::binary);
+    if (in) portraits_[dealer] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  if (portraits_.empty()) log::warn("house: no dealer portraits in the site; the VIP hall sends none");
+  halls_.vipTables = [this] { return vipTableList(); };
   auto rtmp = services_.listen(options_.host, options_.rtmpPort);
   if (!rtmp) {
     web_->stop();
@@ -132,11 +141,51 @@ game::GameService* House::gameService(int number) const {
 
 Faults House::faults() const { return members_ ? members_->faults() : Faults{}; }
 
+platform::core::Value House::vipTableList() {
+  using platform::core::Value;
+  // Seats taken / seats, and the two flags, so that the lobby shows every kind of table.
+  static const char* kSit[VIP_TABLES] = {"0/7", "3/7", "7/7", "2/7", "1/7", "2/7"};
+  Value list = Value::array();
+  for (int n = 1; n <= VIP_TABLES; ++n) {
+    const dealer::Table& t = table(n);
+    const Value& r = t.round();
+    const std::string dealerName = t.options().dealerName;
+    const auto portrait = portraits_.find(dealerName);
+    Value item = Value::object({{"gameType", "3001"},
+                                {"gameCode", std::to_string(n)},
+                                {"gameCodeName", r.get("gameCodeName").isText() ? r.get("gameCodeName") : Value("V" + std::to_string(n))},
+                                {"countdown", r.get("countDown").toText()},
+                                {"status", t.status()},
+                                {"dealerName", dealerName},
+                                {"roadmap", t.roadmap()},
+                                {"roundSerial", r.get("roundSerial")},
+                                {"roundNo", r.get("roundNo")},
+                                {"dealerPic", portrait != portraits_.end() ? portrait->second : std::string()},
+                                {"vip", "3"},
+                                {"single", n == 5 ? "1" : "0"},
+                                {"lock", n == 4 ? "1" : "0"},
+                                {"sit", kSit[n - 1]},
+                                {"stand", "0/20"},
+                                {"barrier", "100000"},
+                                {"barrierPri", "1000"}});
+    if (auto keys = halls_.vipTableKeys.find(n); keys != halls_.vipTableKeys.end()) {
+      for (const auto& [k, v] : keys->second.entries()) item.set(k, v);
+    }
+    list.push(std::move(item));
+  }
+  return list;
+}
+
 dealer::Table& House::table(int number) {
   auto& t = tables_[number];
   if (!t) {
     dealer::TableOptions o = tableDefaults_;
     o.table = number;
+    // The VIP hall's tables each open with a dealer of their own (one with a portrait).
+    static const char* kOpeningDealers[] = {"Anna", "Bella", "Cora", "Dana", "Dealer"};
+    if (number >= 1 && number <= VIP_TABLES && o.dealerName == dealer::TableOptions{}.dealerName) {
+      o.dealerName = kOpeningDealers[(number - 1) % 5];
+    }
     o.seed = options_.seed;
     t = std::make_unique<dealer::Table>(runtime_, o);
     t->start();

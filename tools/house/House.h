@@ -80,6 +80,11 @@ class House {
   // The dealer video; nullptr unless video was asked for. publishing() says whether it plays.
   VideoService* video() { return video_.get(); }
 
+  // The VIP hall's tables 1 to VIP_TABLES as it pushes them: each dealer's table record, its
+  // seats, flags and credit barriers, and the dealer's portrait (base64, drawn at build time).
+  static constexpr int VIP_TABLES = 6;
+  platform::core::Value vipTableList();
+
   // The dealer of a table, started on first use, shuffled from the house seed.
   dealer::Table& table(int number);
   // The game service of a table once a client has opened it ("BacPlayerVip/g" + number).
@@ -99,6 +104,7 @@ class House {
   std::map<int, std::unique_ptr<dealer::Table>> tables_;
   dealer::TableOptions tableDefaults_;
   std::unique_ptr<VideoService> video_;
+  std::map<std::string, std::string> portraits_;  // dealer name -> base64 PNG
   platform::core::HookId pump_ = 0;
   bool started_ = false;
 };

@@ -11,11 +11,33 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/WeakRef.h"
 
 namespace platform::core {
 
 using TimerId = std::uint64_t;
 using HookId = std::uint64_t;
+class Runtime;
+
+// A timer that ends with its owner: cleared when the object goes (or at reset), and never
+// touching a runtime that has ended before it. Made by Runtime::timeout and Runtime::interval.
+class ScopedTimer {
+ public:
+  ScopedTimer() = default;
+  ScopedTimer(WeakRef<Runtime> runtime, TimerId id) : runtime_(std::move(runtime)), id_(id) {}
+  ScopedTimer(ScopedTimer&& o) noexcept { *this = std::move(o); }
+  ScopedTimer& operator=(ScopedTimer&& o) noexcept;
+  ScopedTimer(const ScopedTimer&) = delete;
+  ScopedTimer& operator=(const ScopedTimer&) = delete;
+  ~ScopedTimer() { reset(); }
+  void reset();
+  // Whether it is still to fire (an interval: still running).
+  bool pending() const;
+
+ private:
+  WeakRef<Runtime> runtime_;
+  TimerId id_ = 0;
+};
 
 class Runtime {
  public:
@@ -51,6 +73,13 @@ class Runtime {
   TimerId setTimeout(std::int64_t ms, std::function<void()> fn);
   TimerId setInterval(std::int64_t ms, std::function<void()> fn);
   bool clearTimer(TimerId id);
+  // The same timers, owned by the returned object (see ScopedTimer).
+  [[nodiscard]] ScopedTimer timeout(std::int64_t ms, std::function<void()> fn);
+  [[nodiscard]] ScopedTimer interval(std::int64_t ms, std::function<void()> fn);
+  // A per-frame listener that ends with the returned subscription.
+  [[nodiscard]] Subscription subscribeFrame(std::function<void()> fn, int priority = 0);
+  // A reference that reads as null once this runtime has ended.
+  WeakRef<Runtime> weakRef() { return WeakRef<Runtime>(this, frameEvents_.aliveToken()); }
   bool hasTimer(TimerId id) const;
   // Milliseconds until the earliest timer, or -1 when none is pending.
   std::int64_t msToNextTimer() const;
@@ -84,10 +113,27 @@ class Runtime {
   // The clock time at which the next frame is due.
   std::int64_t nextFrameAt() const { return static_cast<std::int64_t>(nextFrame_); }
 
+  // The loop's shared services (the HTTP client, sound, tweens, ...): one of each type per
+  // runtime, made by `make` on first use and destroyed with the runtime, newest first, before
+  // anything else of it. A test that builds a runtime gets fresh ones with no call of its own.
+  template <class T, class Make>
+  T& service(Make&& make) {
+    const void* key = &serviceKey<T>;
+    for (auto& [k, object] : services_)
+      if (k == key) return *static_cast<T*>(object.get());
+    std::shared_ptr<T> made(make());
+    T& ref = *made;
+    services_.emplace_back(key, std::move(made));
+    return ref;
+  }
+
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
  private:
+  template <class T>
+  static constexpr char serviceKey = 0;
+
   struct Timer {
     std::int64_t due;
     std::int64_t interval;  // 0 for a one-shot
@@ -110,6 +156,7 @@ class Runtime {
   std::map<HookId, std::function<void(std::vector<IoWait>&)>> ioWatches_;
   HookId nextHook_ = 0;
   bool quit_ = false;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;
 };
 
 }  // namespace platform::core

@@ -89,27 +89,16 @@ double ease(Ease e, double t) {
   return t;
 }
 
-Tweener::Tweener(core::Runtime& runtime) : runtime_(runtime), runtimeSerial_(runtime.serial()) {
-  std::weak_ptr<int> alive = alive_;
-  frameListener_ = runtime_.onFrame([this, alive] {
-    if (!alive.expired()) onFrame();
-  });
+Tweener::Tweener(core::Runtime& runtime) : runtime_(runtime) {
+  frame_ = runtime_.subscribeFrame([this] { onFrame(); });
 }
 
-Tweener::~Tweener() {
-  if (core::Runtime::current() == &runtime_ && runtime_.serial() == runtimeSerial_) runtime_.removeFrame(frameListener_);
-}
+Tweener::~Tweener() { frame_.reset(); }
 
 Tweener& Tweener::instance() {
-  static std::unique_ptr<Tweener> tw;
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("tween: no runtime");
-  if (!tw || tw->runtimeSerial_ != rt->serial()) {
-    // The old runtime may be gone: its tweener must not touch it.
-    if (tw) tw->runtimeSerial_ = 0;
-    tw = std::make_unique<Tweener>(*rt);
-  }
-  return *tw;
+  return rt->service<Tweener>([rt] { return new Tweener(*rt); });
 }
 
 double Tweener::get(const display::DisplayObject& o, Property p) {

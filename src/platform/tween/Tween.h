@@ -66,8 +66,8 @@ class Tweener {
   Tweener(const Tweener&) = delete;
   Tweener& operator=(const Tweener&) = delete;
 
-  // The tweener of the current runtime (Runtime::current()), made on first use and again for
-  // each new runtime. Throws std::logic_error when there is no runtime.
+  // The tweener of the current runtime (Runtime::current()), made on first use and ended with
+  // that runtime. Throws std::logic_error when there is no runtime.
   static Tweener& instance();
 
   TweenId to(const std::shared_ptr<display::DisplayObject>& target, double seconds,
@@ -112,11 +112,9 @@ class Tweener {
   void onFrame();
 
   core::Runtime& runtime_;
-  std::uint64_t runtimeSerial_;
-  core::ListenerId frameListener_ = 0;
   std::map<TweenId, Tween> tweens_;
   TweenId next_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  core::Subscription frame_;  // last: the first to end
 };
 
 // Shorthands on Tweener::instance().

@@ -25,9 +25,14 @@ HallService::HallService(platform::core::Runtime& runtime, Accounts& accounts, H
         return;
       }
       c.sid = sid;
-      send(id, "onLoginBySid", {Value(true), loginReply(sid, true)});
+      // A refused account still sees the tables; the reply only closes the entry.
+      if (const std::string refusal = vipRefusal(sid); !refusal.empty()) {
+        send(id, "onLoginBySid", {Value(false), Value::object({{"errCode", refusal}})});
+      } else {
+        send(id, "onLoginBySid", {Value(true), loginReply(sid, true)});
+      }
       send(id, "onUpdateHallInfo", {hallInfo(sid)});
-      send(id, "onUpdateGameInfo", {state_.tables});
+      send(id, "onUpdateGameInfo", {tableList()});
     });
     on("updateBalance", [this](Client& c, const std::vector<Value>&) {
       if (!c.sid.empty()) send(c.session->id(), "onUpdateHallInfo", {hallInfo(c.sid)});
@@ -147,9 +152,11 @@ void HallService::send(std::uint64_t id, const std::string& method, std::vector<
 Value HallService::loginReply(const std::string& sid, bool vip) const {
   Value r = Value::object({{"sid", sid}, {"lobby", Value::object()}, {"betLimit", Value::array()}});
   r.set("zorvuURL", state_.chatLink);
-  if (vip) r.set("vipPrivilege", "Y");
+  const auto account = accounts_.accountOf(sid);
+  // Watchers may only look on; every other account may also master, host or sit.
+  if (vip) r.set("vipPrivilege", account && account->extra.get("role").toText() == "observer" ? "N" : "Y");
   else r.set("videoIP", accounts_.site().mediaServer);
-  if (auto a = accounts_.accountOf(sid)) r.set("LoginName", a->id);
+  if (account) r.set("LoginName", account->id);
   return r;
 }
 
@@ -158,10 +165,31 @@ Value HallService::hallInfo(const std::string& sid) const {
   return Value::object({{"credit", accounts_.credit(sid).value_or(0)}, {"time", static_cast<double>(now.count())}});
 }
 
+Value HallService::tableList() const {
+  return vip_ && state_.vipTables ? state_.vipTables() : state_.tables;
+}
+
+std::string HallService::vipRefusal(const std::string& sid) const {
+  const auto a = accounts_.accountOf(sid);
+  if (!a) return "";
+  const Value& currency = a->extra.get("currency");
+  if (currency.isText() && currency.text() != "RMB") return "NOT_RMB";
+  const Value& vip = a->extra.get("vip");
+  if ((vip.isBoolean() && !vip.toBoolean()) || (vip.isText() && vip.text() == "N")) return "NOT_VIP";
+  return "";
+}
+
 void HallService::pushTables() {
   if (state_.tablePushMs <= 0) return;  // switched off after the start
+  const Value list = tableList();
+  std::vector<std::pair<std::uint64_t, std::string>> targets;
   for (auto& [id, c] : clients_) {
-    if (!c.sid.empty()) send(id, "onUpdateGameInfo", {state_.tables});
+    if (!c.sid.empty()) targets.emplace_back(id, c.sid);
+  }
+  for (const auto& [id, sid] : targets) {
+    send(id, "onUpdateGameInfo", {list});
+    // The VIP hall's credit push: the client passes on only changed credits.
+    if (vip_) send(id, "onUpdateHallInfo", {hallInfo(sid)});
   }
 }
 

@@ -32,6 +32,11 @@ class HallState {
  public:
   HallFaults faults;
   platform::core::Value tables = platform::core::Value::array();  // pushed as "onUpdateGameInfo"
+  // The VIP hall's tables, made afresh for every push (the house builds them from its dealers);
+  // while unset the VIP hall pushes `tables` too.
+  std::function<platform::core::Value()> vipTables;
+  // Keys that replace the house's own in the VIP hall item of a table number ("lock", "sit"...).
+  std::map<int, platform::core::Value> vipTableKeys;
   std::int64_t tablePushMs = 3000;  // to every logged-in client; 0 stops the pushes (the period is read at start)
   std::vector<std::string> calls;                                  // "app:method", in order
   std::string chatLink = "http://chat.vipbac.example/room?room=vip";
@@ -59,6 +64,9 @@ class HallService : public Service {
   void send(std::uint64_t id, const std::string& method, std::vector<platform::core::Value> args);
   platform::core::Value loginReply(const std::string& sid, bool vip) const;
   platform::core::Value hallInfo(const std::string& sid) const;
+  platform::core::Value tableList() const;
+  // Why an account may not use the VIP hall ("NOT_RMB", "NOT_VIP"), or "".
+  std::string vipRefusal(const std::string& sid) const;
   void pushTables();
 
   platform::core::Runtime& runtime_;

@@ -194,25 +194,9 @@ HttpClient::~HttpClient() {
 void HttpClient::detach() { runtime_ = nullptr; }
 
 HttpClient& HttpClient::shared() {
-  // The holder never touches a runtime at exit or on replacement: the old one is usually gone.
-  struct Holder {
-    std::unique_ptr<HttpClient> client;
-    std::uint64_t serial = 0;
-    void drop() {
-      if (client) client->detach();
-      client.reset();
-    }
-    ~Holder() { drop(); }
-  };
-  static Holder holder;
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("HttpClient::shared needs a runtime");
-  if (!holder.client || holder.serial != rt->serial()) {
-    holder.drop();
-    holder.client = std::make_unique<HttpClient>(*rt);
-    holder.serial = rt->serial();
-  }
-  return *holder.client;
+  return rt->service<HttpClient>([rt] { return new HttpClient(*rt); });
 }
 
 std::size_t HttpClient::maxBodyBytes() const { return impl_->maxBody; }

@@ -1,0 +1,9 @@
+#include "lobby/TableController.h"
+
+namespace lobby {
+
+table::BacVIPGameAppMain::ControllerFactory tableControllerFactory() {
+  return [] { return std::make_shared<table::BacViewModel>(); };
+}
+
+}  // namespace lobby
