@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/PlayerRoad.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,8 @@
 #include "platform/display/Stage.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/render/TextLayout.h"
+#include "exchange/ExchangePanel.h"
+#include "music/MusicPanel.h"
 #include "lobby/VIPBacAppDemo.h"
 #include "shell/Main.h"
 
@@ -79,7 +82,7 @@ int runClient(int argc, char** argv) {
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");
-  for (const char* folder : {"/widgets", "/panels", "/shell"}) {
+  for (const char* folder : {"/widgets", "/panels", "/shell", "/roads", "/cards", "/video", "/table"}) {
     if (auto r = art::ArtLibrary::shared().load(artDir + folder); !r.ok()) core::log::error(r.error().describe());
   }
   lobby::install(artDir);
@@ -91,11 +94,19 @@ int runClient(int argc, char** argv) {
   // Media-server connections hear of a change of network at once, not at their next time-out.
   device::NetworkWatch network(runtime, [] { net::rtmp::NetConnection::notifyNetworkChangeAll(); });
   auto stage = display::Stage::create(runtime);
+  // The full music and exchange windows, in place of the framework's plain ones, before the
+  // start-up chain builds the panel host.
+  music::install();
+  exchange::install();
   auto entry = shell::Entry::create();
   stage->addChild(entry);
   const auto script = scheduleInput(runtime, *stage, settings.getAll("input-at"));
+  // The player's road, played on the screen step by step (scripts/demo).
+  std::unique_ptr<demo::Driver> road;
+  if (settings.flag("demo-script")) road = demo::startFromSettings(runtime, *stage, *entry, settings, options.headless);
 
-  const int status = backend::run(runtime, *stage, options);
+  int status = backend::run(runtime, *stage, options);
+  if (road && demo::exitStatus(*road) != 0) status = 1;
   std::printf("vipbac: %s\n", entry->main()->summary().c_str());
   if (options.headless)
     std::printf("vipbac: ran %llu frames headless%s, %lld ms of program time\n",

@@ -3,35 +3,10 @@
 // shapes (chips, a ring cut by the even-odd rule, lines) and one text field.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/HeapCount.h"
 #include "platform/display/Display.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
-
-namespace {
-// Live heap bytes, counted by the global allocation functions below.
-std::atomic<long long> liveBytes{0};
-}  // namespace
-
-// Kept out of line: inlined into a delete-expression, the free() inside would read to the
-// compiler as a mismatch with the new-expression (an error at -O2 with -Werror).
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
-  if (!p) throw std::bad_alloc();
-  *p = n;
-  liveBytes += static_cast<long long>(n);
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-  liveBytes -= static_cast<long long>(*base);
-  std::free(base);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace platform;
 using namespace platform::display;
@@ -95,9 +70,9 @@ struct Scene {
     // Warm the font machinery first, so that its caches do not count as the tree's memory.
     render::PangoTextMeasurer().measure("桌 1 ¥", ResolvedTextFormat{}, 0);
     std::uint64_t before = DisplayObject::liveCount();
-    long long bytes = liveBytes.load();
+    long long bytes = bench::liveHeapBytes();
     tree = buildTree(50);
-    treeBytes = liveBytes.load() - bytes;
+    treeBytes = bench::liveHeapBytes() - bytes;
     objects = DisplayObject::liveCount() - before;
     stage->addChild(tree);
   }

@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,14 +69,26 @@ struct Site {
   std::string state() const { return entry->main()->stateName(); }
 };
 
+// The CPU of one frame with nothing to do (the login view up): the harness runs frames back to
+// back while it waits for the simulator, where the program would sleep between 30 a second.
+double idleFrameSeconds(Site& site) {
+  const double t0 = threadCpuSeconds();
+  for (int i = 0; i < 300; ++i) site.loop.runtime.runFrame();
+  return (threadCpuSeconds() - t0) / 300;
+}
+
+std::uint64_t framesRun = 0;
+
 double loginOnce(Site& site) {
   auto& view = *site.entry->main()->ui()->loginView;
   view.setId("player1@vip");
   view.setPwd("pass1111");
   const double t0 = threadCpuSeconds();
+  const auto f0 = site.loop.runtime.frameCount();
   view.enter();
   const bool ok = site.drive([&] { return site.state() != "s_login"; });
   const double spent = threadCpuSeconds() - t0;
+  framesRun = site.loop.runtime.frameCount() - f0;
   if (!ok || site.state() != "s_game") std::fprintf(stderr, "the login did not reach the game state\n");
   framework::KelStatusEvent unload(framework::KelStatusEvent::UNLOAD_GAME);
   framework::Kel::dispatchEvent(unload);
@@ -86,8 +99,16 @@ double loginOnce(Site& site) {
 void BM_EnterToLoginSuccess(benchmark::State& state) {
   static Site site;
   const double cold = loginOnce(site);
-  for (auto _ : state) state.SetIterationTime(loginOnce(site));
+  const double idle = idleFrameSeconds(site);
+  double frames = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(loginOnce(site));
+    frames += static_cast<double>(framesRun);
+  }
   state.counters["first_login_cpu_ms"] = cold * 1000;
+  // What of each login the back-to-back waiting frames cost; the rest is the login's own work.
+  state.counters["frames_per_login"] = frames / static_cast<double>(state.iterations());
+  state.counters["idle_frames_cpu_ms"] = idle * 1000 * frames / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EnterToLoginSuccess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

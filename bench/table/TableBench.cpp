@@ -4,11 +4,9 @@
 // panels cost in memory. Run from the repository root (the art is read from assets/art/table).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
 
+#include "bench/support/HeapCount.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Display.h"
 #include "platform/display/Events.h"
@@ -20,35 +18,6 @@
 #include "table/panels/command/CommandPanel.h"
 #include "table/panels/command/VIPSpecialBtnPanel.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
-
-namespace {
-// Live heap bytes, counted by the global allocation functions below.
-std::atomic<long long> liveBytes{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
-  if (!p) throw std::bad_alloc();
-  *p = n;
-  liveBytes += static_cast<long long>(n);
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
-}
-// std::stable_sort takes its buffer through the nothrow form: it must be counted the same way.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-  liveBytes -= static_cast<long long>(*base);
-  std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 using namespace platform;
 using platform::art::ArtLibrary;
@@ -77,7 +46,7 @@ struct Screen {
     (void)loaded;
     render::PangoTextMeasurer().measure("庄 BANKER", display::ResolvedTextFormat{}, 0);
     const std::uint64_t before = display::DisplayObject::liveCount();
-    const long long bytes = liveBytes.load();
+    const long long bytes = bench::liveHeapBytes();
 
     stage->addChild(ArtLibrary::shared().create("BacTableFelt"));
     auto lights = ArtLibrary::shared().create("ResultAll");
@@ -123,7 +92,7 @@ struct Screen {
     toolbar->serviceBtn()->dispatchEvent(click);
     toolbar->functionBtn()->dispatchEvent(click);
 
-    panelBytes = liveBytes.load() - bytes;
+    panelBytes = bench::liveHeapBytes() - bytes;
     objects = display::DisplayObject::liveCount() - before;
   }
 };

@@ -4,10 +4,7 @@
 // the screen costs in memory. Run from the source folder (the art is read from assets/art/table).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/HeapCount.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Stage.h"
@@ -25,34 +22,6 @@
 #include "table/panels/message/MessageTxtPanel.h"
 
 namespace {
-std::atomic<long long> liveBytes{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
-  if (!p) throw std::bad_alloc();
-  *p = n;
-  liveBytes += static_cast<long long>(n);
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
-}
-// std::stable_sort takes its buffer through the nothrow form: it must be counted the same way.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-  liveBytes -= static_cast<long long>(*base);
-  std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-
-namespace {
 
 using namespace table;
 
@@ -64,7 +33,7 @@ void BM_WholeTableScreenFrame(benchmark::State& state) {
   }
   auto clock = std::make_shared<platform::core::ManualClock>();
   platform::core::Runtime runtime(clock, 30);
-  const long long before = liveBytes.load();
+  const long long before = bench::liveHeapBytes();
   auto stage = platform::display::Stage::create(runtime);
   stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
   stage->setColor(0x0E5A36);
@@ -122,7 +91,7 @@ void BM_WholeTableScreenFrame(benchmark::State& state) {
   toolbar->setSelectChipMc(chooser);
   platform::render::Renderer renderer(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
   renderer.render(*stage);
-  const long long treeBytes = liveBytes.load() - before;
+  const long long treeBytes = bench::liveHeapBytes() - before;
 
   for (auto _ : state) {
     renderer.render(*stage);

@@ -11,6 +11,13 @@ namespace cards {
 using platform::core::Value;
 using platform::display::MovieClip;
 
+namespace {
+// The frame of a card's face in the card clips (frame 1 is the back).
+int frameOf(const game::PokerCode& card) {
+  return BacComputerPokerPanel::getframe(std::string_view(&card.suit, 1)) + card.rank + 1;
+}
+}  // namespace
+
 std::vector<std::string> splitList(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -71,7 +78,7 @@ int BacComputerPokerPanel::getframe(std::string_view suit) {
 std::optional<int> BacComputerPokerPanel::faceFrame(std::string_view code) {
   const auto card = game::parsePokerCode(code);
   if (!card) return std::nullopt;
-  return getframe(std::string_view(&card->suit, 1)) + card->rank + 1;
+  return frameOf(*card);
 }
 
 void BacComputerPokerPanel::setPoker(std::string_view poker, bool show, std::string_view, std::string_view) {
@@ -82,7 +89,7 @@ void BacComputerPokerPanel::setPoker(std::string_view poker, bool show, std::str
     auto& clip = *pokerMcArr_[i];
     const auto card = game::parsePokerCode(slots[i]);
     // A slot that is no card shows the back rather than some other card's face.
-    clip.gotoAndStop(card ? getframe(std::string_view(&card->suit, 1)) + card->rank + 1 : 1);
+    clip.gotoAndStop(card ? frameOf(*card) : 1);
     if (show) clip.setVisible(true);
     if (card) sums[i % 2] += game::cardPoint(card->rank);
   }
@@ -138,7 +145,7 @@ void BacComputerVIP::setPoker(std::string_view poker, bool, std::string_view pok
     if (slots[i].empty()) continue;
     auto& clip = *pokerMcArr_[i];
     const auto card = game::parsePokerCode(slots[i]);
-    if (card) allFrameArr_[i] = getframe(std::string_view(&card->suit, 1)) + card->rank + 1;
+    if (card) allFrameArr_[i] = frameOf(*card);
     const bool open = (i < static_cast<int>(pokerShowArr_.size()) && pokerShowArr_[i] == "Y") || who.empty();
     if (open) {
       clip.gotoAndStop(allFrameArr_[i].value_or(1));

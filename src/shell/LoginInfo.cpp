@@ -76,7 +76,7 @@ std::string LoginInfo::defaultDomain() {
   if (!reprobed_) {
     reprobed_ = true;
     reprobe_ = CheckDomain::create(drDefaultDomains(), "*");
-    reprobe_->addEventListener(CheckDomainEvent::NoDomain, [this](platform::core::Event&) {
+    reprobeSub_ = reprobe_->subscribe(CheckDomainEvent::NoDomain, [this](platform::core::Event&) {
       // Only an unverified default gives way: one that a login stored stays.
       if (record_.getData("defaultDomain").toText() != drDefaultDomains()) return;
       const auto list = defaultDomains();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/utils/DataRecord.h"
+#include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
 
 namespace shell {
@@ -71,6 +72,7 @@ class LoginInfo {
 
   framework::DataRecord record_;
   std::shared_ptr<CheckDomain> reprobe_;
+  platform::core::Subscription reprobeSub_;  // the probe may outlive this object
   bool reprobed_ = false;
 };
 

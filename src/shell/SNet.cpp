@@ -65,24 +65,15 @@ class HttpsProbe : public std::enable_shared_from_this<HttpsProbe> {
           self->deliver(self->scheme_);
         },
         [weak](const Value&) {
-          if (auto self = weak.lock(); self && !self->delivered_) self->renewLater();
+          // A fault: the next attempt (on the timer) goes out on a fresh connection.
+          if (auto self = weak.lock(); self && !self->delivered_) self->renew();
         });
   }
-
-  // The connection that answered with a fault is the one calling us: replace it after it returns.
-  void renewLater() {
-    std::weak_ptr<HttpsProbe> weak = weak_from_this();
-    swap_.setTimeToPerform(0, [weak] {
-      if (auto self = weak.lock(); self && !self->delivered_) self->renewKeepingTimer();
-    });
-  }
-  void renewKeepingTimer() { renew(); }
 
   void deliver(const std::string& scheme) {
     if (delivered_) return;
     delivered_ = true;
     timer_.clear();
-    swap_.clear();
     auto keep = std::move(self_);
     auto answer = std::move(answer_);
     if (answer) answer(scheme);
@@ -94,7 +85,7 @@ class HttpsProbe : public std::enable_shared_from_this<HttpsProbe> {
   std::string scheme_ = SNet::http;
   bool delivered_ = false;
   int attempts_ = 0;
-  framework::TimeBlock timer_, swap_;
+  framework::TimeBlock timer_;
   std::unique_ptr<remoting::RemotingConnection> conn_;
   std::shared_ptr<HttpsProbe> self_;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/kel/Kel.h"
 #include "game/VIPModel.h"
+#include "table/BacVIPViewModelAppVer2.h"
 
 namespace table {
 
@@ -11,6 +12,10 @@ BacVIPGameAppMain::ModelFactory BacVIPGameAppMain::liveModel() {
   return [](const EnterInfo& info, const std::string& gameType, const std::string& gameCode, double delay, bool local) {
     return std::make_shared<game::BacVIPModel>(info.toRole(), gameType, gameCode, delay, local);
   };
+}
+
+BacVIPGameAppMain::ControllerFactory BacVIPGameAppMain::liveController() {
+  return [] { return std::static_pointer_cast<BacViewModel>(BacVIPViewModelAppVer2::create()); };
 }
 
 void BacVIPGameAppMain::gameInit() {

@@ -40,6 +40,8 @@ class BacVIPGameAppMain : public platform::display::Sprite {
 
   // The live table model of a VIP baccarat table (game::BacVIPModel).
   static ModelFactory liveModel();
+  // The VIP table controller (BacVIPViewModelAppVer2::create, which loads the table art).
+  static ControllerFactory liveController();
 
   BacVIPGameAppMain(ModelFactory makeModel, ControllerFactory makeController)
       : makeModel_(std::move(makeModel)), makeController_(std::move(makeController)) {}

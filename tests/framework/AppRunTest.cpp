@@ -185,7 +185,7 @@ TEST_F(AppRunTest, AFailureEndsTheWalkAndTheNextFrameStartsOver) {
   EXPECT_EQ(calls, "ABC");
 }
 
-TEST_F(AppRunTest, FollowsANewLoop) {
+TEST_F(AppRunTest, EachLoopHasItsOwnCallbacks) {
   make("A");
   add("A");
   frame();
@@ -199,8 +199,8 @@ TEST_F(AppRunTest, FollowsANewLoop) {
     fresh.advance(34);
     EXPECT_EQ(calls, "B");
     calls.clear();
-    loop.advance(34);  // the registry no longer listens to the old loop
-    EXPECT_EQ(calls, "");
+    loop.advance(34);  // the old loop walks its own callbacks, not the new loop's
+    EXPECT_EQ(calls, "A");
   }
 }
 

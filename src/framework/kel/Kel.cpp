@@ -16,13 +16,36 @@ using platform::core::Value;
 namespace display = platform::display;
 
 namespace {
-// Never destroyed: the facade outlives every static of the program that might still call it.
-Kel::State* g_state = nullptr;
+// Ends a facade state: the hall forgets the facade's listeners, the frame loop its step.
+void endState(Kel::State* state) {
+  if (!state) return;
+  if (state->runStep) AppRun::removeFunction(state->runStep);
+  if (state->hall) {
+    for (auto id : state->hallHooks) state->hall->removeEventListener(id);
+  }
+  delete state;
+}
+
+// The facade's state of one runtime, ended with it.
+struct StateSlot {
+  Kel::State* state = nullptr;
+  ~StateSlot() { endState(state); }
+};
+
+// Outside any runtime (before the first, after the last): a state no frame ever runs. Never
+// destroyed, so statics that call the facade during the program's exit still find it.
+Kel::State* g_idle = nullptr;
 }  // namespace
 
 Kel::State& Kel::st() {
-  if (!g_state) g_state = new State();
-  return *g_state;
+  platform::core::Runtime* rt = platform::core::Runtime::current();
+  if (!rt) {
+    if (!g_idle) g_idle = new State();
+    return *g_idle;
+  }
+  StateSlot& slot = rt->service<StateSlot>([] { return new StateSlot(); });
+  if (!slot.state) slot.state = new State();
+  return *slot.state;
 }
 
 // ---- readiness --------------------------------------------------------------------------------
@@ -552,14 +575,14 @@ KelLocalConnection* Kel::localConnection() {
 std::size_t Kel::deferredCallCount() { return st().deferred.size(); }
 
 void Kel::resetForTests() {
-  State* old = g_state;
-  g_state = nullptr;
-  if (old) {
-    if (old->runStep) AppRun::removeFunction(old->runStep);
-    if (old->hall) {
-      for (auto id : old->hallHooks) old->hall->removeEventListener(id);
-    }
-    delete old;
+  // A runtime's facade state ends with it; this starts the current one afresh.
+  if (platform::core::Runtime* rt = platform::core::Runtime::current()) {
+    StateSlot& slot = rt->service<StateSlot>([] { return new StateSlot(); });
+    endState(slot.state);
+    slot.state = nullptr;
+  } else {
+    endState(g_idle);
+    g_idle = nullptr;
   }
   isAlert = true;
   isNavigateToURL = true;

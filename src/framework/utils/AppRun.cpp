@@ -13,7 +13,6 @@ struct Registry {
   std::vector<std::weak_ptr<std::function<void()>>> list;
   std::ptrdiff_t position = 0;  // the walk position; meaningful while walking
   bool walking = false;
-  std::uint64_t boundSerial = 0;
   platform::core::Subscription frame;
 
   static bool same(const std::weak_ptr<std::function<void()>>& a, const AppRun::Callback& b) {
@@ -55,21 +54,21 @@ struct Registry {
       (*fn)();
     }
   }
-
-  void follow() {
-    Runtime* rt = Runtime::current();
-    if (!rt || rt->serial() == boundSerial) return;
-    if (boundSerial != 0) list.clear();  // the callbacks belonged to a loop that is gone
-    boundSerial = rt->serial();
-    frame = rt->frameEvents().subscribe(Runtime::ENTER_FRAME, [this](platform::core::Event&) { walk(); });
-  }
 };
 
 Registry& registry() {
-  // Never destroyed: owners that go away during the program's exit still unregister safely.
-  static Registry* r = new Registry;
-  r->follow();
-  return *r;
+  // One per runtime, walked on its frames and ended with it. Without a runtime (an owner that
+  // unregisters after its loop ended, at the program's exit) a registry that no frame walks.
+  Runtime* rt = Runtime::current();
+  if (!rt) {
+    static Registry* idle = new Registry;
+    return *idle;
+  }
+  return rt->service<Registry>([rt] {
+    auto* r = new Registry;
+    r->frame = rt->frameEvents().subscribe(Runtime::ENTER_FRAME, [r](platform::core::Event&) { r->walk(); });
+    return r;
+  });
 }
 
 }  // namespace
@@ -103,11 +102,8 @@ std::vector<AppRun::Callback> AppRun::totalRun() {
 }
 
 void AppRun::resetForTests() {
-  Registry& r = registry();
-  r.list.clear();
-  r.frame.reset();
-  r.boundSerial = 0;
-  r.follow();
+  // Each runtime has a registry of its own now; this only empties the current one.
+  registry().list.clear();
 }
 
 }  // namespace framework

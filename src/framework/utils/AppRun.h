@@ -8,8 +8,8 @@
 // and once the handle is gone the callback is never called again, so a destroyed owner cannot be
 // called into even if it forgot to remove itself.
 //
-// The registry follows the current loop (Runtime::current()): when a new loop has taken over,
-// the callbacks of the old one are dropped and it listens to the new loop's frames.
+// Each loop (Runtime) has a registry of its own, which the static operations reach through
+// Runtime::current(): a new loop starts with none of the old one's callbacks.
 
 #include <functional>
 #include <memory>
@@ -32,7 +32,7 @@ class AppRun {
   // The registered callbacks in walk order.
   static std::vector<Callback> totalRun();
 
-  // Drops every callback and the loop binding, so that a test starts from nothing.
+  // Drops every callback of the current loop. (A test's own loop starts empty anyway.)
   static void resetForTests();
 
   AppRun() = delete;

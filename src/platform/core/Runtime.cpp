@@ -28,6 +28,14 @@ Runtime::Runtime(std::shared_ptr<Clock> clock, double frameRate)
 }
 
 Runtime::~Runtime() {
+  // Services unhook themselves from this runtime as they go, so they go while it is whole.
+  // One that ends may still call on a service (made anew here if it had gone): each is taken out
+  // of the list before it ends.
+  while (!services_.empty()) {
+    std::shared_ptr<void> last = std::move(services_.back().second);
+    services_.pop_back();
+    last.reset();
+  }
   auto& live = liveRuntimes();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }

@@ -84,10 +84,27 @@ class Runtime {
   // The clock time at which the next frame is due.
   std::int64_t nextFrameAt() const { return static_cast<std::int64_t>(nextFrame_); }
 
+  // The loop's shared services (the HTTP client, sound, tweens, ...): one of each type per
+  // runtime, made by `make` on first use and destroyed with the runtime, newest first, before
+  // anything else of it. A test that builds a runtime gets fresh ones with no call of its own.
+  template <class T, class Make>
+  T& service(Make&& make) {
+    const void* key = &serviceKey<T>;
+    for (auto& [k, object] : services_)
+      if (k == key) return *static_cast<T*>(object.get());
+    std::shared_ptr<T> made(make());
+    T& ref = *made;
+    services_.emplace_back(key, std::move(made));
+    return ref;
+  }
+
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
  private:
+  template <class T>
+  static constexpr char serviceKey = 0;
+
   struct Timer {
     std::int64_t due;
     std::int64_t interval;  // 0 for a one-shot
@@ -110,6 +127,7 @@ class Runtime {
   std::map<HookId, std::function<void(std::vector<IoWait>&)>> ioWatches_;
   HookId nextHook_ = 0;
   bool quit_ = false;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;
 };
 
 }  // namespace platform::core

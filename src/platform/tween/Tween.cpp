@@ -101,15 +101,9 @@ Tweener::~Tweener() {
 }
 
 Tweener& Tweener::instance() {
-  static std::unique_ptr<Tweener> tw;
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("tween: no runtime");
-  if (!tw || tw->runtimeSerial_ != rt->serial()) {
-    // The old runtime may be gone: its tweener must not touch it.
-    if (tw) tw->runtimeSerial_ = 0;
-    tw = std::make_unique<Tweener>(*rt);
-  }
-  return *tw;
+  return rt->service<Tweener>([rt] { return new Tweener(*rt); });
 }
 
 double Tweener::get(const display::DisplayObject& o, Property p) {

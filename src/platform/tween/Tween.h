@@ -66,8 +66,8 @@ class Tweener {
   Tweener(const Tweener&) = delete;
   Tweener& operator=(const Tweener&) = delete;
 
-  // The tweener of the current runtime (Runtime::current()), made on first use and again for
-  // each new runtime. Throws std::logic_error when there is no runtime.
+  // The tweener of the current runtime (Runtime::current()), made on first use and ended with
+  // that runtime. Throws std::logic_error when there is no runtime.
   static Tweener& instance();
 
   TweenId to(const std::shared_ptr<display::DisplayObject>& target, double seconds,

@@ -227,27 +227,18 @@ Audio::~Audio() {
   if (removePumpAtEnd_) runtime_->removePump(pump_);
   // Channels may outlive the facility; they see it closed. Their completion functions go now,
   // since whatever they call may be gone with us.
-  for (auto& [id, ch] : engine_->voices) ch->onComplete_ = nullptr;
+  for (auto& [id, ch] : engine_->voices) {
+    ch->frozenPosition_ = ch->position();  // where it was when the sound stopped with us
+    ch->onComplete_ = nullptr;
+  }
   engine_->voices.clear();
   engine_.reset();
 }
 
 Audio& Audio::shared() {
-  struct Slot {
-    std::uint64_t serial = 0;
-    std::unique_ptr<Audio> audio;
-  };
-  static Slot slot;
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("Audio::shared needs a running loop");
-  if (!slot.audio || slot.serial != rt->serial()) {
-    // The previous loop may be gone already, so the old facility leaves its pump alone (the pump
-    // holds only a weak handle and does nothing once the facility has gone).
-    slot.audio.reset();
-    slot.audio.reset(new Audio(*rt, pickBackend(*rt), false));
-    slot.serial = rt->serial();
-  }
-  return *slot.audio;
+  return rt->service<Audio>([rt] { return new Audio(*rt, pickBackend(*rt), true); });
 }
 
 std::unique_ptr<AudioBackend> Audio::pickBackend(core::Runtime& runtime) {

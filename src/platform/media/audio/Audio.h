@@ -134,7 +134,7 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  // One per Runtime::current(), made on first use.
+  // One per Runtime::current(), made on first use and ended with that runtime.
   static Audio& shared();
   static std::unique_ptr<AudioBackend> pickBackend(core::Runtime& runtime);
 

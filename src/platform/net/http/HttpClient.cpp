@@ -13,7 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Url.h"
-#include "platform/net/http/HostMap.h"
+#include "platform/net/hosts/HostMap.h"
 
 namespace platform::net::http {
 
@@ -194,25 +194,9 @@ HttpClient::~HttpClient() {
 void HttpClient::detach() { runtime_ = nullptr; }
 
 HttpClient& HttpClient::shared() {
-  // The holder never touches a runtime at exit or on replacement: the old one is usually gone.
-  struct Holder {
-    std::unique_ptr<HttpClient> client;
-    std::uint64_t serial = 0;
-    void drop() {
-      if (client) client->detach();
-      client.reset();
-    }
-    ~Holder() { drop(); }
-  };
-  static Holder holder;
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("HttpClient::shared needs a runtime");
-  if (!holder.client || holder.serial != rt->serial()) {
-    holder.drop();
-    holder.client = std::make_unique<HttpClient>(*rt);
-    holder.serial = rt->serial();
-  }
-  return *holder.client;
+  return rt->service<HttpClient>([rt] { return new HttpClient(*rt); });
 }
 
 std::size_t HttpClient::maxBodyBytes() const { return impl_->maxBody; }
@@ -288,7 +272,7 @@ RequestId HttpClient::send(Request r, std::function<void(Result<Response>)> done
   }
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-  for (const std::string& entry : curlConnectTo(hostMappings())) t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
+  for (const std::string& entry : hosts::curlConnectTo(hosts::hostMappings())) t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
   if (t->connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
 
   if (curl_multi_add_handle(impl.multi, e) != CURLM_OK) {

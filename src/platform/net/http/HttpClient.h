@@ -54,9 +54,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // One per Runtime::current(), created on first use and replaced when a new runtime is current
-  // (the replaced one drops its pending requests silently and never touches its old runtime).
-  // Throws std::logic_error when no runtime exists.
+  // The current runtime's client (Runtime::current()), made on first use and ended with that
+  // runtime (its pending requests dropped silently). Throws std::logic_error when no runtime
+  // exists.
   static HttpClient& shared();
 
   // `done` runs on the loop, exactly once, unless the request is cancelled first.

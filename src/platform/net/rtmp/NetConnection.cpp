@@ -1,10 +1,11 @@
 #include "platform/net/rtmp/NetConnection.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
-#include "platform/net/http/HostMap.h"
+#include "platform/net/hosts/HostMap.h"
 #include "platform/net/rtmp/Endpoint.h"
 #include "platform/net/rtmp/NetStream.h"
 #include "platform/net/rtmp/Socket.h"
@@ -14,8 +15,6 @@ namespace platform::net::rtmp {
 using core::Value;
 
 namespace {
-
-int gDefaultEncoding = 3;
 
 // Every live connection of the (one) loop thread, for notifyNetworkChangeAll.
 std::vector<NetConnection*>& registry() {
@@ -35,13 +34,21 @@ Value makeStatusInfo(const std::string& code, const std::string& level, const st
   return info;
 }
 
-NetConnection::NetConnection() : NetConnection(*core::Runtime::current()) {}
+namespace {
+core::Runtime& currentRuntime() {
+  core::Runtime* rt = core::Runtime::current();
+  if (!rt) throw std::logic_error("NetConnection needs a runtime: none exists");
+  return *rt;
+}
+}  // namespace
+
+NetConnection::NetConnection() : NetConnection(currentRuntime()) {}
 
 NetConnection::NetConnection(core::Runtime& runtime, NetConnectionSettings settings)
     : runtime_(runtime),
       settings_(settings),
-      objectEncoding_(gDefaultEncoding),
-      requestedEncoding_(gDefaultEncoding),
+      objectEncoding_(normaliseEncoding(settings.objectEncoding)),
+      requestedEncoding_(objectEncoding_),
       lookup_(std::make_unique<HostLookup>()) {
   pump_ = runtime_.addPump([this] { step(); });
   ioWatch_ = runtime_.addIoWatch([this](std::vector<core::Runtime::IoWait>& out) {
@@ -60,8 +67,6 @@ NetConnection::~NetConnection() {
   lookup_->cancel();
 }
 
-int NetConnection::defaultObjectEncoding() { return gDefaultEncoding; }
-void NetConnection::setDefaultObjectEncoding(int encoding) { gDefaultEncoding = normaliseEncoding(encoding); }
 
 void NetConnection::setObjectEncoding(int encoding) {
   requestedEncoding_ = normaliseEncoding(encoding);
@@ -87,7 +92,7 @@ void NetConnection::connect(const std::string& url, std::vector<Value> args) {
   host_ = parsed->host;
   // The settings may send a built-in server address elsewhere (the local simulator); the
   // application and tcUrl keep the address as given.
-  http::HostTarget target = http::mapHost(host_, port_);
+  hosts::HostTarget target = hosts::mapHost(host_, port_);
   deadline_ = runtime_.now() + settings_.connectTimeoutMs;
   state_ = State::Resolving;
   lookup_->start(target.host, target.port);
@@ -224,6 +229,9 @@ void NetConnection::step() {
     startTcp();
     if (token.expired() || state_ == State::Idle) return;
   }
+  // Acknowledged at once while an answer is due: the handshake, the connect, a call or a stream
+  // command that has just gone out.
+  socket_->setQuickAck(state_ != State::Connected || !pending_.empty() || runtime_.now() < awaitingUntil_);
   Bytes in;
   auto polled = socket_->poll(in);
   if (!in.empty()) {
@@ -329,6 +337,7 @@ void NetConnection::handleCommand(Command& c, std::uint32_t) {
 
 void NetConnection::sendCommand(const Command& c, std::uint32_t streamId, std::uint32_t chunkStream) {
   if (!endpoint_) return;
+  awaitingUntil_ = runtime_.now() + AWAIT_REPLY_MS;
   endpoint_->send(encodeCommand(c, objectEncoding_, streamId, chunkStream));
   flushOutput();
 }

@@ -39,19 +39,21 @@ struct NetConnectionSettings {
   std::int64_t connectTimeoutMs = 10000;     // from connect() to the server's answer, handshake included
   std::size_t maxMessageBytes = 16u << 20;   // a longer message from the server closes the connection
   std::uint32_t chunkSize = 4096;            // what we send with
+  int objectEncoding = 3;                    // asked for on connect: 3 (AMF3) or 0 (AMF0)
 };
 
 class NetConnection : public core::EventDispatcher {
  public:
   static constexpr int kDefaultPort = 1935;
 
-  NetConnection();  // on Runtime::current()
+  NetConnection();  // on Runtime::current(); throws std::logic_error when no runtime exists
   explicit NetConnection(core::Runtime& runtime, NetConnectionSettings settings = {});
   ~NetConnection() override;
 
-  // The encoding new connections ask for: 3 (AMF3) unless changed.
-  static int defaultObjectEncoding();
-  static void setDefaultObjectEncoding(int encoding);
+  // The encoding new connections ask for unless their settings say otherwise: AMF3. A fixed
+  // value rather than a process-wide setting, so no connection depends on what another code path
+  // set before it; a connection that needs AMF0 says so in its settings or setObjectEncoding.
+  static constexpr int defaultObjectEncoding() { return 3; }
 
   // rtmp://host[:port]/app[/instance]. The application sent is the path after the host; extra
   // arguments follow the command object. An open connection is closed first.
@@ -138,6 +140,8 @@ class NetConnection : public core::EventDispatcher {
   int objectEncoding_;
   int requestedEncoding_;
   std::int64_t deadline_ = 0;
+  static constexpr std::int64_t AWAIT_REPLY_MS = 2000;  // a command's answer is due within this
+  std::int64_t awaitingUntil_ = 0;
   double nextTransaction_ = 2;
   std::uint64_t serial_ = 0;
   bool inConnect_ = false;

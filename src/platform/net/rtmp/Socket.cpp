@@ -256,6 +256,10 @@ core::Result<void> TcpSocket::poll(Bytes& received, std::size_t maxRead) {
       close();
       return ioError("recv", err);
     }
+    if (total > 0 && quickAck_ && fd_ >= 0) {
+      const int one = 1;
+      ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    }
   }
   return flush();
 }

@@ -71,6 +71,11 @@ class TcpSocket {
     data.clear();
   }
   std::size_t queued() const { return out_.size() - outPos_; }
+  // While on, every read is acknowledged at once instead of after the kernel's delayed-ACK
+  // pause. Some servers hold the rest of an answer until their first part is acknowledged, so a
+  // peer awaiting a reply would wait out that pause at each step. The kernel forgets the mode
+  // after a while, so it is set again after every read.
+  void setQuickAck(bool on) { quickAck_ = on; }
   core::Result<void> flush();
   void close();
   int fd() const { return fd_; }
@@ -79,6 +84,7 @@ class TcpSocket {
   int fd_ = -1;
   bool connecting_ = false;
   bool eof_ = false;
+  bool quickAck_ = false;
   Bytes out_;
   std::size_t outPos_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/net/rtmp/RtmpServer.h"
@@ -29,19 +30,25 @@ std::string urlFor(int port, const std::string& path = "/Hall/service.app") {
 }  // namespace
 
 TEST(RtmpClient, ConnectCommandAndNegotiatedEncoding) {
+  enum class Asked { ByDefault, InSettings, BySetter };
   struct Case {
     int asked;
     int serverSays;
     int expected;
+    Asked how;
   };
-  for (const Case& c : {Case{3, 3, 3}, Case{3, 0, 0}, Case{0, 0, 0}}) {
-    SCOPED_TRACE("asked " + std::to_string(c.asked) + " server " + std::to_string(c.serverSays));
+  for (const Case& c : {Case{3, 3, 3, Asked::ByDefault}, Case{3, 0, 0, Asked::BySetter}, Case{0, 0, 0, Asked::BySetter},
+                        Case{0, 0, 0, Asked::InSettings}}) {
+    SCOPED_TRACE("asked " + std::to_string(c.asked) + " server " + std::to_string(c.serverSays) + " how " +
+                 std::to_string(static_cast<int>(c.how)));
     testsupport::ManualLoop loop;
     FakePeer peer(loop.runtime, FakePeer::Mode::Rtmp);
-    NetConnection nc(loop.runtime);
+    NetConnectionSettings settings;
+    if (c.how == Asked::InSettings) settings.objectEncoding = c.asked;
+    NetConnection nc(loop.runtime, settings);
     Codes codes;
     codes.attach(nc);
-    nc.setObjectEncoding(c.asked);
+    if (c.how == Asked::BySetter) nc.setObjectEncoding(c.asked);
     nc.connect(urlFor(peer.port(), "/HallVip/"), Value("arg"), Value(7));
     ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("connect") != nullptr; }));
     auto first = std::find_if(peer.messages().begin(), peer.messages().end(),
@@ -194,6 +201,14 @@ TEST(RtmpClient, PeersThatStallOrRefuseTheHandshakeFail) {
     EXPECT_EQ(codes.list, std::vector<std::string>{"NetConnection.Connect.Failed"});
     ASSERT_TRUE(loop.pumpUntil([&] { return peer.peerClosed(); })) << "the socket is closed";
   }
+}
+
+TEST(RtmpClient, ADefaultConnectionTakesTheCurrentRuntimeAndRefusesToStartWithoutOne) {
+  ASSERT_EQ(platform::core::Runtime::current(), nullptr) << "no runtime outlives its test";
+  EXPECT_THROW(NetConnection(), std::logic_error);
+  testsupport::ManualLoop loop;
+  NetConnection nc;
+  EXPECT_FALSE(nc.connected());
 }
 
 TEST(RtmpClient, APeerClosingInTheMiddleOfTheHandshakeFailsAtOnce) {

@@ -55,6 +55,19 @@ class FakePeer {
     info.set("objectEncoding", static_cast<double>(encoding));
     sendCommand(Command{"_result", 1, platform::core::Value::object(), {info}});
   }
+  // A barrier for checks that something did not happen: a ping the client must answer. Its
+  // answer comes after everything the client sent before it and after the client took in all
+  // the peer sent before the ping (one ordered byte stream each way). Returns whether it came.
+  template <class Loop>
+  bool pingRoundTrip(Loop& loop) {
+    const std::uint32_t stamp = ++pings_;
+    send(userControlMessage(UserControlEvent{usercontrol::PingRequest, stamp, 0}));
+    return loop.pumpUntil([&] {
+      for (const auto& e : userControl_)
+        if (e.type == usercontrol::PingResponse && e.value == stamp) return true;
+      return false;
+    });
+  }
   void sendRaw(const Bytes& b) {
     Bytes copy = b;
     socket_->write(copy);
@@ -113,6 +126,7 @@ class FakePeer {
   std::unique_ptr<Endpoint> endpoint_;
   Bytes raw_;
   bool peerClosed_ = false;
+  std::uint32_t pings_ = 0;
   std::vector<Command> commands_;
   std::vector<Message> messages_;
   std::vector<UserControlEvent> userControl_;

@@ -151,42 +151,36 @@ void attachWatch(RtmpServer& server, ServerWatch& w) {
 
 }  // namespace
 
-TEST(RtmpInterop, RtmpdumpConnectsToOurServer) {
-  if (!programExists("rtmpdump")) VIP_PEER_MISSING("rtmpdump is not installed");
-  testsupport::ManualLoop loop;
-  RtmpServer server(loop.runtime);
-  auto port = server.listen("127.0.0.1", 0);
-  ASSERT_TRUE(port.ok());
-  ServerWatch watch;
-  attachWatch(server, watch);
-  testsupport::TempDir dir;
-  ChildProcess dump;
-  ASSERT_TRUE(dump.start({"rtmpdump", "-r", "rtmp://127.0.0.1:" + std::to_string(port.value()) + "/app/x", "--live",
-                          "-B", "1", "-m", "5", "-o", "/dev/null"},
-                         dir.file("rtmpdump.out")));
-  const bool done = loop.pumpUntil([&] { return watch.has("play"); }, 15000);
-  ASSERT_TRUE(done) << readFile(dir.file("rtmpdump.out"));
-  EXPECT_TRUE(watch.has("connect"));
-  EXPECT_TRUE(watch.has("createStream"));
-  EXPECT_EQ(watch.app, "app");
-}
-
-TEST(RtmpInterop, FfmpegConnectsToOurServer) {
-  if (!programExists("ffmpeg")) VIP_PEER_MISSING("ffmpeg is not installed");
-  testsupport::ManualLoop loop;
-  RtmpServer server(loop.runtime);
-  auto port = server.listen("127.0.0.1", 0);
-  ASSERT_TRUE(port.ok());
-  ServerWatch watch;
-  attachWatch(server, watch);
-  testsupport::TempDir dir;
-  ChildProcess ff;
-  ASSERT_TRUE(ff.start({"ffmpeg", "-hide_banner", "-loglevel", "info", "-rw_timeout", "5000000", "-i",
-                        "rtmp://127.0.0.1:" + std::to_string(port.value()) + "/app/x", "-t", "1", "-f", "null", "-"},
-                       dir.file("ffmpeg.out")));
-  const bool done = loop.pumpUntil([&] { return watch.has("play"); }, 15000);
-  ASSERT_TRUE(done) << readFile(dir.file("ffmpeg.out"));
-  EXPECT_TRUE(watch.has("connect"));
-  EXPECT_TRUE(watch.has("createStream"));
-  EXPECT_EQ(watch.app, "app");
+TEST(RtmpInterop, OtherClientsConnectToOurServerAndAskToPlay) {
+  // Each client plays rtmp://127.0.0.1:PORT/app/x; "@" in its arguments stands for that URL.
+  const struct {
+    const char* program;
+    std::vector<std::string> argv;
+  } clients[] = {
+      {"rtmpdump", {"rtmpdump", "-r", "@", "--live", "-B", "1", "-m", "5", "-o", "/dev/null"}},
+      {"ffmpeg", {"ffmpeg", "-hide_banner", "-loglevel", "info", "-rw_timeout", "5000000", "-i", "@", "-t", "1", "-f",
+                  "null", "-"}},
+  };
+  for (const auto& client : clients) {
+    SCOPED_TRACE(client.program);
+    if (!programExists(client.program)) VIP_PEER_MISSING(std::string(client.program) + " is not installed");
+    testsupport::ManualLoop loop;
+    RtmpServer server(loop.runtime);
+    auto port = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(port.ok());
+    ServerWatch watch;
+    attachWatch(server, watch);
+    testsupport::TempDir dir;
+    std::vector<std::string> argv = client.argv;
+    for (auto& a : argv)
+      if (a == "@") a = "rtmp://127.0.0.1:" + std::to_string(port.value()) + "/app/x";
+    ChildProcess process;
+    const std::string out = dir.file(std::string(client.program) + ".out");
+    ASSERT_TRUE(process.start(argv, out));
+    const bool done = loop.pumpUntil([&] { return watch.has("play"); }, 15000);
+    ASSERT_TRUE(done) << readFile(out);
+    EXPECT_TRUE(watch.has("connect"));
+    EXPECT_TRUE(watch.has("createStream"));
+    EXPECT_EQ(watch.app, "app");
+  }
 }

@@ -99,7 +99,7 @@ const Command* lastNamed(FakePeer& peer, const std::string& name) {
 TEST_F(RtmpStream, PlayWaitsForTheStreamThenSendsItsArguments) {
   NetStream& s = makeStream(false);
   s.play("video0");
-  loop.pumpUntil([] { return false; }, 30);
+  ASSERT_TRUE(peer.pingRoundTrip(loop));
   EXPECT_EQ(peer.find("play"), nullptr) << "no stream yet";
   answerCreate();
   ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
@@ -269,7 +269,7 @@ TEST_F(RtmpStream, DamagedVideoIsLoggedAndSkipped) {
   EXPECT_TRUE(logs.contains("rtmp: video"));
   // The stream still plays good video after it.
   sendVideo(0, tags.size());
-  loop.pumpUntil([&] { return false; }, 50);
+  ASSERT_TRUE(peer.pingRoundTrip(loop));  // the video is in
   loop.advance(2000);
   EXPECT_GT(frames, 0);
 }

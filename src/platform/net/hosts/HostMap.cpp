@@ -1,4 +1,4 @@
-#include "platform/net/http/HostMap.h"
+#include "platform/net/hosts/HostMap.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
-namespace platform::net::http {
+namespace platform::net::hosts {
 namespace {
 
 bool parsePort(std::string_view s, int& port) {
@@ -121,4 +121,4 @@ std::vector<std::string> curlConnectTo(const std::vector<HostMapping>& mappings)
   return out;
 }
 
-}  // namespace platform::net::http
+}  // namespace platform::net::hosts

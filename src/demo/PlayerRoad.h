@@ -1,0 +1,45 @@
+#pragma once
+// The player's road through the client, as steps for the demo driver: the login view after
+// start-up, the typed account and password, the login. Each step looks only at the screen (the
+// shell is read for its alert and state, which the screen shows too).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/Driver.h"
+#include "shell/Main.h"
+
+namespace demo {
+
+struct RoadOptions {
+  std::string account = "player1@vip";
+  std::string password = "pass1111";
+  // Limits of program time per step; start-up fetches the configuration and archives.
+  std::int64_t startLimitMs = 20000;
+  std::int64_t stepLimitMs = 15000;
+};
+
+// The steps, for a client whose root object is `entry` (kept alive by the caller for the run).
+std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& options);
+
+}  // namespace demo
+
+namespace platform::core {
+class Settings;
+}
+
+namespace demo {
+
+// The driver the program starts under "--demo-script": the player's road with the account of
+// "demo-account" and "demo-password" (the simulator's test account by default), snapshots under
+// "demo-out" (build/demo by default). Headless it ends the loop when done; in a window the
+// window stays open for the player.
+std::unique_ptr<Driver> startFromSettings(platform::core::Runtime& runtime, platform::display::Stage& stage,
+                                          shell::Entry& entry, const platform::core::Settings& settings,
+                                          bool headless);
+// The process exit status the script leaves: 0 when every step happened, else 1 (with a message
+// when the run ended before the script did).
+int exitStatus(Driver& driver);
+
+}  // namespace demo

@@ -1,0 +1,69 @@
+#include "demo/Screen.h"
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/TextField.h"
+
+namespace demo {
+
+using platform::display::DisplayObject;
+using platform::display::DisplayObjectContainer;
+
+namespace {
+
+template <typename Visit>
+std::shared_ptr<DisplayObject> walk(const DisplayObject& root, const Visit& visit) {
+  const auto* container = dynamic_cast<const DisplayObjectContainer*>(&root);
+  if (!container) return nullptr;
+  for (int i = 0; i < container->numChildren(); ++i) {
+    auto child = container->getChildAt(i);
+    if (!child) continue;
+    if (visit(child)) return child;
+    if (auto found = walk(*child, visit)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<DisplayObject> findByName(const DisplayObject& root, std::string_view name) {
+  return walk(root, [name](const std::shared_ptr<DisplayObject>& o) { return o->name() == name; });
+}
+
+std::shared_ptr<DisplayObject> findShown(const platform::display::Stage& stage, std::string_view name) {
+  return walk(stage, [name](const std::shared_ptr<DisplayObject>& o) { return o->name() == name && shown(*o); });
+}
+
+bool shown(const DisplayObject& object) {
+  if (!object.stage()) return false;
+  for (const DisplayObject* o = &object; o; o = o->parent()) {
+    if (!o->visible() || o->alpha() <= 0) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<DisplayObject> findText(const platform::display::Stage& stage, std::string_view part) {
+  return walk(stage, [part](const std::shared_ptr<DisplayObject>& o) {
+    auto* text = dynamic_cast<platform::display::TextField*>(o.get());
+    return text && text->text().find(part) != std::string::npos && shown(*o);
+  });
+}
+
+bool tap(platform::display::Stage& stage, const DisplayObject& object) {
+  if (!shown(object)) return false;
+  const auto box = object.getBounds(&stage);
+  if (box.width <= 0 || box.height <= 0) return false;
+  const double x = box.x + box.width / 2, y = box.y + box.height / 2;
+  stage.pointerMove(x, y);
+  stage.pointerDown(x, y);
+  stage.pointerUp(x, y);
+  return true;
+}
+
+bool typeInto(platform::display::Stage& stage, const DisplayObject& field, const std::string& text) {
+  if (!tap(stage, field)) return false;
+  if (stage.focus().get() != &field) return false;
+  stage.textInput(text);
+  return true;
+}
+
+}  // namespace demo

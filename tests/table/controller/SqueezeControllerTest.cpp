@@ -1,0 +1,181 @@
+// Squeeze coordination of the table controller: who squeezes, who watches and who only sees the
+// cards, the drags and opened cards going out, the pushed drags replayed, and the close after
+// the round.
+#include <gtest/gtest.h>
+
+#include "cards/BacComputerPokerPanel.h"
+#include "cards/CountDownPanel.h"
+#include "cards/MiPokerPanelVer2.h"
+#include "cards/SquintCard.h"
+#include "table/panels/message/MessageTxtPanel.h"
+#include "table/panels/toolbar/ToolBarVIPUI.h"
+#include "tests/table/controller/ControllerFixture.h"
+#include "video/VideoHDSD.h"
+
+namespace table {
+namespace {
+
+using platform::core::Value;
+
+class SqueezeTest : public tabletest::ControllerFixture {
+ protected:
+  void dealing(const std::string& miname, const std::string& poker = "S.5,H.13,D.2,C.1,,",
+               const std::string& flags = "N,Y,N,Y,N,N") {
+    update(Value::object({{"status", "dealing"}, {"poker", poker}, {"pokershow", flags}, {"miing", "1"},
+                          {"mitype", "player"}, {"miName", miname}, {"pokerDown", 12}}));
+  }
+  bool said(const std::string& text) {
+    auto& line = *ctrl().messageLine();
+    if (line.runmsg() && line.message_txt()->text() == text) return true;
+    for (const auto& m : line.tmpAryMsg())
+      if (m == text) return true;
+    return false;
+  }
+  cards::MiPokerPanelVer2& panel() { return *ctrl().squeezePanel(); }
+};
+
+TEST_F(SqueezeTest, WhoSqueezesWhoWatches) {
+  struct Case {
+    const char* role;
+    const char* ownName;
+    const char* miname;
+    const char* keyman;
+    bool panel;
+    const char* mode;
+    bool tappable;
+    bool countdown;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The seat named by the server squeezes, with its cards tappable and "MIING" on the line.
+      {"seat", "anna", "u1", "Y", true, "v", true, false, "MIING"},
+      // A master or host squeezes with its countdown and nothing on the message line.
+      {"master", "anna", "u1", "Y", true, "v", true, true, ""},
+      {"host", "anna", "u1", "Y", true, "v", true, true, ""},
+      // An observer named as squeezer only sees the cards.
+      {"observer", "anna", "u1", "Y", false, "", false, false, "SHOW"},
+      // Another seat squeezes: seats and observers watch, the name announced from its fourth letter.
+      {"seat", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
+      {"observer", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
+      // A master or host while another seat squeezes sees no squeeze panel.
+      {"master", "anna", "u2", "N", false, "", false, true, "SHOW"},
+      // A seat the list does not hold is nobody's: a player without a name is not its squeezer.
+      {"seat", "", "u9", "N", true, "noV", false, false, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.role) + " " + k.ownName + " " + k.miname);
+    enter(k.role, k.ownName);
+    seats({{"u1", "anna"}, {"u2", "bobby12"}});
+    betting();
+    dealing(k.miname);
+    EXPECT_EQ(ctrl().tmpKeyman(), k.keyman);
+    EXPECT_EQ(panel().visible(), k.panel);
+    EXPECT_EQ(ctrl().miMode(), k.mode);
+    EXPECT_EQ(ctrl().pokerPanel()->tappable(), k.tappable);
+    EXPECT_EQ(panel().countDown()->visible(), k.countdown);
+    if (*k.message) {
+      EXPECT_TRUE(said(k.message));
+    }
+    EXPECT_FALSE(said("MIING") && std::string(k.message) != "MIING");
+    host->gameStop();
+  }
+}
+
+TEST_F(SqueezeTest, TheModeFollowsAChangeOfSqueezer) {
+  enter("seat", "anna");
+  seats({{"u1", "anna"}, {"u2", "bobby12"}});
+  betting();
+  dealing("u2");
+  EXPECT_EQ(ctrl().miMode(), "noV");
+  EXPECT_FALSE(panel().miPoker1()->isMostVIP());
+  // Mid-squeeze the server hands the squeeze to this seat: its cards must become draggable.
+  dealing("u1");
+  EXPECT_EQ(ctrl().miMode(), "v");
+  EXPECT_TRUE(panel().miPoker1()->isMostVIP());
+}
+
+TEST_F(SqueezeTest, DragsAndOpenedCardsGoOutPushesAreReplayed) {
+  enter("seat", "anna");
+  seats({{"u1", "anna"}, {"u2", "bobby12"}});
+  betting();
+  dealing("u1");
+  raise(panel(), VideoGameEvent::SEND_MIPOKER_INFO,
+        Value::object({{"pokerName", "miPoker1"}, {"originX", 1}, {"originY", 2}, {"moveX", 30}, {"moveY", 40}}));
+  ASSERT_EQ(sentCount("setMidata"), 1u);
+  EXPECT_EQ(server.sentOf("setMidata")[0].arg.get("midata").get("moveX").toNumber(), 30);
+  raise(*ctrl().pokerPanel(), VideoGameEvent::ON_OPEN_POKER,
+        Value::object({{"pokershow", Value::array({"Y", "Y", "Y", "N", "N", "N"})}}));
+  ASSERT_EQ(sentCount("OpenPoker"), 1u);
+  EXPECT_EQ(server.sentOf("OpenPoker")[0].arg.get("opoker").items().size(), 6u);
+
+  // A push reaching the squeezer itself closes its panel and brings the video back.
+  server.message("pushMidata", Value::object({{"pokerName", "miPoker1"}, {"originX", 10}, {"originY", 230},
+                                              {"moveX", 60}, {"moveY", 180}}));
+  EXPECT_FALSE(panel().visible());
+  EXPECT_TRUE(ctrl().videoPanel()->visible());
+
+  // A watcher replays it, also with the tool panel open (which keeps a hidden panel hidden).
+  host->gameStop();
+  enter("seat", "carl");
+  seats({{"u1", "anna"}, {"u3", "carl"}});
+  betting();
+  dealing("u1");
+  ASSERT_TRUE(panel().visible());
+  server.message("pushMidata", Value::object({{"pokerName", "miPoker1"}, {"originX", 10}, {"originY", 230},
+                                              {"moveX", 60}, {"moveY", 180}}));
+  EXPECT_TRUE(panel().miPoker1()->replaying());
+
+  // A master ignores pushes.
+  loop.advance(2000);
+  host->gameStop();
+  enter("master", "max");
+  seats({{"u1", "anna"}, {"u4", "max"}});
+  betting();
+  dealing("u1");
+  panel().setVisible(true);
+  server.message("pushMidata", Value::object({{"pokerName", "miPoker1"}, {"originX", 10}, {"originY", 230},
+                                              {"moveX", 60}, {"moveY", 180}}));
+  EXPECT_TRUE(panel().visible());
+  EXPECT_FALSE(panel().miPoker1()->replaying());
+}
+
+TEST_F(SqueezeTest, ToolPanelOpenKeepsAHiddenPanelHidden) {
+  enter("seat", "carl");
+  seats({{"u1", "anna"}, {"u3", "carl"}});
+  betting();
+  raise(*ctrl().toolbar(), VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", true}}));
+  dealing("u1");
+  EXPECT_FALSE(panel().visible());
+  // No card dealt hides the watcher's panel.
+  raise(*ctrl().toolbar(), VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", false}}));
+  dealing("u1");
+  EXPECT_TRUE(panel().visible());
+  dealing("u1", ",,,,,", "N,N,N,N,N,N");
+  EXPECT_FALSE(panel().visible());
+}
+
+TEST_F(SqueezeTest, ThePanelClosesFiveSecondsAfterTheLastWaitingUpdate) {
+  enter("seat", "anna");
+  seats({{"u1", "anna"}});
+  betting();
+  dealing("u1");
+  ASSERT_TRUE(panel().visible());
+  update(Value::object({{"status", "waiting"}, {"pokershow", "Y,Y,Y,Y,N,N"}, {"result", "2"}}));
+  EXPECT_FALSE(ctrl().tmpSetMiVip());
+  loop.advance(4000);
+  // The same flags again: not redrawn, but the close waits 5000 ms from here.
+  update(Value::object({{"pokershow", "Y,Y,Y,Y,N,N"}}));
+  loop.advance(4999);
+  EXPECT_TRUE(panel().visible());
+  loop.advance(1);
+  EXPECT_FALSE(panel().visible());
+  EXPECT_TRUE(ctrl().videoPanel()->visible());
+
+  // Betting starts: the cards are cleared and the panel stays shut.
+  betting("R2");
+  EXPECT_FALSE(panel().visible());
+  EXPECT_FALSE(ctrl().pokerPanel()->visible());
+}
+
+}  // namespace
+}  // namespace table
