@@ -26,6 +26,7 @@ class LobbyE2E : public shelltest::ShellFixture {
     t.initingMs = 200;
     t.dealCardMs = 150;
     t.waitingMs = 300;
+    ASSERT_TRUE(platform::art::ArtLibrary::shared().load("assets/art/roads").ok());
     lobby::install("assets/art");
     startShell();
     ASSERT_TRUE(ready());

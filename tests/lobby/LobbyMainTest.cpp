@@ -277,6 +277,10 @@ TEST_F(LobbyMain, SwipesTurnTheCarousel) {
   EXPECT_EQ(lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum, 1);
   lobbyView().onSwipe(0);
   EXPECT_FALSE(lobbyView().carousel()->moving());
+  // A finger across the strip, in the gesture mode the game object switched on.
+  testsupport::touchSwipe(*stage, 700, 60, 520, 60);
+  run(1000);
+  EXPECT_EQ(lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum, 2);
 }
 
 TEST_F(LobbyMain, ARestartStopsTheTableAndClosesTheOldVipHall) {
