@@ -79,6 +79,7 @@ class Driver {
   void fail(const std::string& why);
   // Facts a step keeps for the ones after it (an account, a credit before a bet).
   std::map<std::string, std::string> notes;
+  std::map<std::string, long long> counts;
 
  private:
   void frame();
