@@ -136,6 +136,10 @@ void SquintCard::disarm() {
     sensor_->setMouseEnabled(false);
   }
   timerTickAttached_ = false;
+  // A drag still held ends here: with the release handler gone nothing else would end it, and
+  // a watcher's card would go on folding under the local pointer, even once it is spread.
+  framework::AppRun::removeFunction(flip_);
+  stopTimer();
 }
 
 void SquintCard::attachPress() {

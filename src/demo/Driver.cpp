@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,15 @@ double processStartMs() {
 }
 
 }  // namespace
+
+double residentMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
 
 Driver::Driver(platform::core::Runtime& runtime, platform::display::Stage& stage, std::vector<Step> steps,
                Options options)
@@ -105,10 +115,10 @@ void Driver::frame() {
   if (index_ >= steps_.size()) {
     finish();
     say("demo: every step happened");
-    std::string times = "demo: times (wall, cpu):";
-    char buf[160];
+    std::string times = "demo: times (wall, cpu, resident):";
+    char buf[200];
     for (const Figure& f : figures_) {
-      std::snprintf(buf, sizeof buf, " %s %.0f ms, %.0f ms;", f.step.c_str(), f.wallMs, f.cpuMs);
+      std::snprintf(buf, sizeof buf, " %s %.0f ms, %.0f ms, %.0f MB;", f.step.c_str(), f.wallMs, f.cpuMs, f.residentMb);
       times += buf;
     }
     say(times);
@@ -133,7 +143,8 @@ void Driver::frame() {
       fail(step.awaited + " not seen within " + std::to_string(step.limitMs) + " ms");
     return;
   }
-  figures_.push_back({step.name, clockMs(CLOCK_BOOTTIME) - wallAt_, clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAt_});
+  figures_.push_back(
+      {step.name, clockMs(CLOCK_BOOTTIME) - wallAt_, clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAt_, residentMb()});
   say(step.name + ": " + (step.report ? step.report(*this) : "done"));
   // The next step begins on the next frame, so the screen it acts on has been laid out.
   pendingSnapshot_ = step.snapshot;

@@ -42,7 +42,11 @@ struct Figure {
   std::string step;
   double wallMs = 0;
   double cpuMs = 0;
+  double residentMb = 0;  // the process's resident memory when it held
 };
+
+// The process's resident memory now, in MiB (0 when it cannot be read).
+double residentMb();
 
 class Driver {
  public:
@@ -75,6 +79,7 @@ class Driver {
   void fail(const std::string& why);
   // Facts a step keeps for the ones after it (an account, a credit before a bet).
   std::map<std::string, std::string> notes;
+  std::map<std::string, long long> counts;
 
  private:
   void frame();

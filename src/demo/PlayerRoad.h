@@ -1,7 +1,7 @@
 #pragma once
 // The player's road through the client, as steps for the demo driver: the login view after
-// start-up, the typed account and password, the login. Each step looks only at the screen (the
-// shell is read for its alert and state, which the screen shows too).
+// start-up, the typed account and password, the login. Each step looks at the screen (the shell
+// is read for its state, which the screen shows too).
 
 #include <memory>
 #include <string>
@@ -18,6 +18,10 @@ struct RoadOptions {
   // Limits of program time per step; start-up fetches the configuration and archives.
   std::int64_t startLimitMs = 20000;
   std::int64_t stepLimitMs = 15000;
+  // After the login, the road through a lost simulator (whoever runs the road stops it and
+  // starts it again): one alert, the login view, logging in again.
+  bool fault = false;
+  std::int64_t faultLimitMs = 60000;
 };
 
 // The steps, for a client whose root object is `entry` (kept alive by the caller for the run).
@@ -33,8 +37,9 @@ namespace demo {
 
 // The driver the program starts under "--demo-script": the player's road with the account of
 // "demo-account" and "demo-password" (the simulator's test account by default), snapshots under
-// "demo-out" (build/demo by default). Headless it ends the loop when done; in a window the
-// window stays open for the player.
+// "demo-out" (build/demo by default), through the lost simulator under "demo-fault", up to the
+// step that "demo-until" names (all by default). Headless it ends the loop when done; in a window
+// the window stays open for the player.
 std::unique_ptr<Driver> startFromSettings(platform::core::Runtime& runtime, platform::display::Stage& stage,
                                           shell::Entry& entry, const platform::core::Settings& settings,
                                           bool headless);

@@ -1,6 +1,7 @@
 #include "demo/Screen.h"
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Events.h"
 #include "platform/display/TextField.h"
 
 namespace demo {
@@ -62,6 +63,11 @@ bool tap(platform::display::Stage& stage, const DisplayObject& object) {
 bool typeInto(platform::display::Stage& stage, const DisplayObject& field, const std::string& text) {
   if (!tap(stage, field)) return false;
   if (stage.focus().get() != &field) return false;
+  // What the field holds goes first, as a player empties it: to its end, then back over it.
+  if (auto* tf = dynamic_cast<const platform::display::TextField*>(&field)) {
+    stage.keyDown(platform::display::Keyboard::END);
+    for (std::size_t i = tf->text().size(); i > 0; --i) stage.keyDown(platform::display::Keyboard::BACKSPACE);
+  }
   stage.textInput(text);
   return true;
 }

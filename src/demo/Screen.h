@@ -27,7 +27,7 @@ std::shared_ptr<platform::display::DisplayObject> findText(const platform::displ
 // A press and release on the middle of the object's bounds, with the pointer moved there first.
 // False when the object is not shown or has no area.
 bool tap(platform::display::Stage& stage, const platform::display::DisplayObject& object);
-// Taps the field (which takes the focus) and types `text` into it. False when it could not.
+// Taps the field (which takes the focus), empties it and types `text`. False when it could not.
 bool typeInto(platform::display::Stage& stage, const platform::display::DisplayObject& field, const std::string& text);
 
 }  // namespace demo

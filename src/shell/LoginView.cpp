@@ -1,5 +1,11 @@
 #include "shell/LoginView.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 #include "framework/kel/Kel.h"
 #include "framework/kel/panels/PanelCentre.h"
 #include "platform/art/ArtLibrary.h"
@@ -37,6 +43,8 @@ void LoginView::build() {
   // The hints lie over the fields: the pointer goes through them to the field below.
   for (auto& f : {idBg, pwdBg, tickLabel}) f->setMouseEnabled(false);
   tickIcon->setMouseEnabled(false);
+  // The logo never changes: drawn once, then shown as a picture.
+  logo->setCacheAsBitmap(true);
   if (auto box = std::dynamic_pointer_cast<display::Sprite>(tickBg)) box->setButtonMode(true);
   enterClick_ = enterBtn->subscribe(display::MouseEvent::CLICK, [this](platform::core::Event&) { enter(); });
   tickClick_ = tickBg->subscribe(display::MouseEvent::CLICK, [this](platform::core::Event&) { toggleTick(); });
@@ -80,18 +88,21 @@ void LoginView::applyConfig() {
     auto node = root.child(key);
     return node ? node.text().as_string() : "";
   };
-  auto maxChars = [](const std::string& v) {
-    // Not a number, or 0: no limit.
-    try {
-      return std::stoi(v);
-    } catch (...) {
-      return 0;
-    }
-  };
-  if (auto v = text("idMaxChars"); !v.empty()) idInput->setMaxChars(maxChars(v));
+  if (auto v = text("idMaxChars"); !v.empty()) idInput->setMaxChars(maxCharsOf(v));
   if (auto v = text("idRestrict"); !v.empty()) idInput->setRestrict(v);
-  if (auto v = text("pwdMaxChars"); !v.empty()) pwdInput->setMaxChars(maxChars(v));
+  if (auto v = text("pwdMaxChars"); !v.empty()) pwdInput->setMaxChars(maxCharsOf(v));
   if (auto v = text("pwdRestrict"); !v.empty()) pwdInput->setRestrict(v);
+}
+
+int LoginView::maxCharsOf(const std::string& text) {
+  // The whole text must be a number: "12abc" is no length, not 12. Not a number, or 0: no limit.
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  while (end && *end != '\0' && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (end == begin || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < 1) return 0;
+  return v >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(v);
 }
 
 void LoginView::centreTick() {

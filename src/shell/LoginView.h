@@ -38,6 +38,9 @@ class LoginView : public platform::display::Sprite {
   // The limits of the configuration file ("idMaxChars", "idRestrict", "pwdMaxChars",
   // "pwdRestrict"), once the facade is ready.
   void applyConfig();
+  // The length limit that a configured maximum gives: its integer value, 0 (no limit) for text
+  // that is not a number.
+  static int maxCharsOf(const std::string& text);
   // Centres the remember-account group on the 1136-wide design.
   void centreTick();
   // The enter button and the remember box, as a click does them.

@@ -1,6 +1,8 @@
 #include "video/VideoServerSelector.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "platform/display/Events.h"
 #include "table/events/VideoGameEvent.h"
@@ -17,11 +19,12 @@ std::shared_ptr<VideoServerSelector> VideoServerSelector::create() {
   return s;
 }
 
+// Whatever stands at characters 5 and 6, read as a number: a name of six characters gives its
+// last one ("route7" is 7), a name too short or characters that are no number give 0.
 int VideoServerSelector::sortKey(const std::string& label) {
-  if (label.size() < 7) return 0;
-  const char a = label[5], b = label[6];
-  if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
-  return (a - '0') * 10 + (b - '0');
+  if (label.size() <= 5) return 0;
+  const double n = Value(std::string_view(label).substr(5, 2)).toNumber();
+  return std::isfinite(n) ? static_cast<int>(n) : 0;
 }
 
 void VideoServerSelector::setVideoIP(const Value& routes) {
@@ -77,8 +80,11 @@ std::shared_ptr<VideoServerSelectorApp> VideoServerSelectorApp::create() {
   s->box_->textColor = 16777215;
   s->box_->border = true;
   s->box_->borderColor = 16777215;
-  VideoServerSelectorApp* self = s.get();
-  s->box_->onPick = [self](const std::string& name) { self->onPick(name); };
+  // The box may be held beyond its list (it is handed out): a pick then reaches nobody.
+  std::weak_ptr<VideoServerSelectorApp> self = s;
+  s->box_->onPick = [self](const std::string& name) {
+    if (auto list = self.lock()) list->onPick(name);
+  };
   s->addChild(s->box_);
   return s;
 }

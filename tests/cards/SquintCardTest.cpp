@@ -262,6 +262,23 @@ TEST_F(SquintCardTest, WatcherReplaysRelayedPointsInEqualSteps) {
   EXPECT_EQ(spreads, 0);
 }
 
+TEST_F(SquintCardTest, BecomingAWatcherEndsADragStillHeld) {
+  squeezer();
+  drag({5, 200}, {5, 150});
+  ASSERT_TRUE(card->dragging());
+  const auto folded = card->displayedCardMask()->graphics().bounds();
+  card->setIsMostVIP(false);
+  EXPECT_FALSE(card->dragging());
+  EXPECT_FALSE(card->updateTimerRunning());
+  moveTo({5, 100});
+  EXPECT_EQ(card->displayedCardMask()->graphics().bounds(), folded) << "the local pointer folds nothing";
+  card->spread();
+  moveTo({5, 80});
+  EXPECT_EQ(card->displayedCardContainer()->mask(), nullptr) << "an open card stays open";
+  release();
+  EXPECT_TRUE(updates.empty());
+}
+
 TEST_F(SquintCardTest, SettersCapTheirValues) {
   card->setShowDivision(60);
   EXPECT_EQ(card->showDivision(), 30);

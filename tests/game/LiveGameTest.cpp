@@ -147,6 +147,15 @@ TEST_F(LiveGameFixture, ChipsAreCheckedAgainstCreditAndLimits) {
   EXPECT_EQ(of("BET_INFO")[1].status, std::optional<std::string>("INSUFFICIENT_CREDIT"));
   EXPECT_EQ(game.pendingBets()->getAmount(3), 0);
   EXPECT_EQ(game.pendingBets()->getAmount(1), 500);  // the earlier chip stays
+
+  // Committed bets alone over a limit: emptying the pending set still reports the limit.
+  update(Value::object({{"credit", 1000}, {"payoff", 0}}));
+  game.committedBets()->addBet(1, 900);
+  events.clear();
+  game.cancelBet();
+  ASSERT_EQ(types(), (Strings{"BET_INFO"}));
+  EXPECT_EQ(events[0].betManager()->total(), 0);
+  EXPECT_EQ(events[0].status, std::optional<std::string>("BAC_MAX ， OVER_MAX"));
 }
 
 TEST_F(LiveGameFixture, CommitIsSentOnceAndTheReplyIsBooked) {
@@ -168,7 +177,7 @@ TEST_F(LiveGameFixture, CommitIsSentOnceAndTheReplyIsBooked) {
   EXPECT_EQ(bets[0].arg.get("bs").toNumber(), 1);
   EXPECT_TRUE(events.empty());
 
-  server.message("onBet", Value::object({{"b1", 200}, {"b2", 300}, {"b14", 9}, {"bs", 1}}));
+  server.message("onBet", Value::object({{"b1", 200}, {"b2", 300}, {"b3", 50}, {"b14", 9}, {"bs", 1}}));
   EXPECT_EQ(types(), (Strings{"BET_INFO", "BET_INFO_COMMITTED"}));
   EXPECT_EQ(events[0].betManager()->total(), 0);
   EXPECT_EQ(events[1].status, std::optional<std::string>("TOTAL_BET"));

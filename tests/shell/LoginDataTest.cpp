@@ -1,6 +1,7 @@
-// The login data's record, the launch-link reader and the host-name rule.
+// The login data's record, the launch-link reader, the host-name rule and the form's length limit.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "framework/utils/DataRecord.h"
 #include "platform/core/Settings.h"
 #include "shell/LoginInfo.h"
+#include "shell/LoginView.h"
 #include "shell/SNet.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
@@ -104,6 +106,12 @@ TEST(LaunchLink, OnlyHostNamesGoIntoUrls) {
   for (const char* bad : {"", "a/b", "a b", "evil.example/x?", "h:", "h:123456", "user@host", "a\\b", ":80"}) {
     EXPECT_FALSE(LoginInfo::isHostName(bad)) << bad;
   }
+}
+
+TEST(LoginForm, ALengthLimitIsTheNumberOfTheWholeText) {
+  const std::map<std::string, int> cases = {{"30", 30}, {"12.7", 12}, {"0", 0},   {"abc", 0},
+                                            {"12abc", 0}, {"-5", 0},   {"1e99", std::numeric_limits<int>::max()}};
+  for (const auto& [text, limit] : cases) EXPECT_EQ(LoginView::maxCharsOf(text), limit) << text;
 }
 
 }  // namespace

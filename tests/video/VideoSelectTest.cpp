@@ -145,5 +145,26 @@ TEST(VideoServerSelector, SortsByTheNumberInTheName) {
   EXPECT_FALSE(list->visible());
 }
 
+TEST(VideoServerSelector, AComboBoxHeldBeyondItsListPicksNothing) {
+  std::shared_ptr<MyComboBox> box;
+  {
+    auto list = VideoServerSelectorApp::create();
+    list->setVideoIP(kRoutes);
+    box = list->comboBox();
+    list->removeChild(box);
+  }
+  ASSERT_TRUE(box->onPick);
+  box->onPick("line1");  // the list is gone: no call into it
+}
+
+TEST(VideoServerSelector, SortKeyReadsWhatStandsAtCharactersFiveAndSix) {
+  const struct {
+    const char* label;
+    int key;
+  } cases[] = {{"line-02", 2}, {"line-10", 10}, {"route7", 7}, {"line-5x", 0}, {"line-xx", 0},
+               {"cdn", 0},     {"line-", 0},    {"line-9-east", 0}, {"line- 4", 4}};
+  for (const auto& c : cases) EXPECT_EQ(VideoServerSelector::sortKey(c.label), c.key) << c.label;
+}
+
 }  // namespace
 }  // namespace video

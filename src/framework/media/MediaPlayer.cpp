@@ -146,8 +146,7 @@ void MediaPlayer::startDownload(const std::string& url) {
   request.url = url;
   const std::uint64_t serial = loadSerial_;
   std::weak_ptr<void> alive = aliveToken();
-  requestClient_ = &client;
-  requestLoop_ = core::Runtime::current() ? core::Runtime::current()->serial() : 0;
+  requestClient_ = core::WeakRef<http::HttpClient>(&client, client.aliveToken());
   requestId_ = client.send(std::move(request), [this, alive, serial](core::Result<http::Response> answer) {
     if (alive.expired() || serial != loadSerial_) return;
     requestId_ = 0;
@@ -194,14 +193,10 @@ void MediaPlayer::loadFailed(const core::Error& error) {
 }
 
 void MediaPlayer::cancelDownload() {
-  if (requestId_ != 0 && requestClient_) {
-    // The shared client is replaced when another loop takes over; only a client that is surely
-    // the one the request went to is told.
-    const core::Runtime* rt = core::Runtime::current();
-    if (requestClient_ == http_ || (rt && rt->serial() == requestLoop_)) requestClient_->cancel(requestId_);
-  }
+  // The client the request went to, unless it has ended (with its loop) since.
+  if (requestId_ != 0 && requestClient_) requestClient_->cancel(requestId_);
   requestId_ = 0;
-  requestClient_ = nullptr;
+  requestClient_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

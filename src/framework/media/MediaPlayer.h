@@ -25,6 +25,7 @@
 #include "framework/utils/TimeBlock.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Result.h"
+#include "platform/core/WeakRef.h"
 #include "platform/media/audio/Audio.h"
 
 namespace platform::net::http {
@@ -128,8 +129,7 @@ class MediaPlayer : public platform::core::EventDispatcher {
   // ignored), the HTTP request and the client and loop it went to.
   std::uint64_t loadSerial_ = 0;
   std::uint64_t requestId_ = 0;
-  platform::net::http::HttpClient* requestClient_ = nullptr;
-  std::uint64_t requestLoop_ = 0;
+  platform::core::WeakRef<platform::net::http::HttpClient> requestClient_;
   std::string sourceText_;  // for the log: the path, or the URL without its query
 
   // The last of play and stop, so the end of a pass can tell what its listeners did.

@@ -72,6 +72,40 @@ TimerId Runtime::setInterval(std::int64_t ms, std::function<void()> fn) {
 
 bool Runtime::clearTimer(TimerId id) { return timers_.erase(id) > 0; }
 
+ScopedTimer Runtime::timeout(std::int64_t ms, std::function<void()> fn) {
+  return ScopedTimer(weakRef(), setTimeout(ms, std::move(fn)));
+}
+
+ScopedTimer Runtime::interval(std::int64_t ms, std::function<void()> fn) {
+  return ScopedTimer(weakRef(), setInterval(ms, std::move(fn)));
+}
+
+Subscription Runtime::subscribeFrame(std::function<void()> fn, int priority) {
+  return frameEvents_.subscribe(ENTER_FRAME, [fn = std::move(fn)](Event&) { fn(); }, priority);
+}
+
+ScopedTimer& ScopedTimer::operator=(ScopedTimer&& o) noexcept {
+  if (this != &o) {
+    reset();
+    runtime_ = std::move(o.runtime_);
+    id_ = o.id_;
+    o.runtime_.reset();
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+void ScopedTimer::reset() {
+  if (Runtime* rt = runtime_.get()) rt->clearTimer(id_);
+  runtime_.reset();
+  id_ = 0;
+}
+
+bool ScopedTimer::pending() const {
+  const Runtime* rt = runtime_.get();
+  return rt && rt->hasTimer(id_);
+}
+
 bool Runtime::hasTimer(TimerId id) const { return timers_.count(id) > 0; }
 
 std::int64_t Runtime::msToNextTimer() const {

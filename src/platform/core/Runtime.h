@@ -11,11 +11,33 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/WeakRef.h"
 
 namespace platform::core {
 
 using TimerId = std::uint64_t;
 using HookId = std::uint64_t;
+class Runtime;
+
+// A timer that ends with its owner: cleared when the object goes (or at reset), and never
+// touching a runtime that has ended before it. Made by Runtime::timeout and Runtime::interval.
+class ScopedTimer {
+ public:
+  ScopedTimer() = default;
+  ScopedTimer(WeakRef<Runtime> runtime, TimerId id) : runtime_(std::move(runtime)), id_(id) {}
+  ScopedTimer(ScopedTimer&& o) noexcept { *this = std::move(o); }
+  ScopedTimer& operator=(ScopedTimer&& o) noexcept;
+  ScopedTimer(const ScopedTimer&) = delete;
+  ScopedTimer& operator=(const ScopedTimer&) = delete;
+  ~ScopedTimer() { reset(); }
+  void reset();
+  // Whether it is still to fire (an interval: still running).
+  bool pending() const;
+
+ private:
+  WeakRef<Runtime> runtime_;
+  TimerId id_ = 0;
+};
 
 class Runtime {
  public:
@@ -51,6 +73,13 @@ class Runtime {
   TimerId setTimeout(std::int64_t ms, std::function<void()> fn);
   TimerId setInterval(std::int64_t ms, std::function<void()> fn);
   bool clearTimer(TimerId id);
+  // The same timers, owned by the returned object (see ScopedTimer).
+  [[nodiscard]] ScopedTimer timeout(std::int64_t ms, std::function<void()> fn);
+  [[nodiscard]] ScopedTimer interval(std::int64_t ms, std::function<void()> fn);
+  // A per-frame listener that ends with the returned subscription.
+  [[nodiscard]] Subscription subscribeFrame(std::function<void()> fn, int priority = 0);
+  // A reference that reads as null once this runtime has ended.
+  WeakRef<Runtime> weakRef() { return WeakRef<Runtime>(this, frameEvents_.aliveToken()); }
   bool hasTimer(TimerId id) const;
   // Milliseconds until the earliest timer, or -1 when none is pending.
   std::int64_t msToNextTimer() const;

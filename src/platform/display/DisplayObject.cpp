@@ -9,8 +9,10 @@
 namespace platform::display {
 namespace {
 std::map<std::uint64_t, DisplayObject*>& registry() {
-  static std::map<std::uint64_t, DisplayObject*> r;
-  return r;
+  // Never destroyed: objects may end during the program's exit (a runtime held by a static ends
+  // its services then), after the statics of this file.
+  static auto* r = new std::map<std::uint64_t, DisplayObject*>;
+  return *r;
 }
 std::uint64_t nextSerial() {
   static std::uint64_t s = 0;

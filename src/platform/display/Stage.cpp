@@ -78,16 +78,12 @@ Stage::Stage(core::Runtime& runtime, int designWidth, int designHeight)
       screenWidth_(designWidth_),
       screenHeight_(designHeight_) {
   stage_ = this;
-  runtimeSerial_ = runtime.serial();
-  // The listener checks that the stage is still there: a stage may outlive the link otherwise.
-  std::weak_ptr<int> alive = alive_;
-  frameListener_ = runtime_.onFrame([this, alive] {
-    if (!alive.expired()) enterFrame();
-  });
+  // Ends with the stage; a runtime that ends first leaves it inert.
+  frame_ = runtime_.subscribeFrame([this] { enterFrame(); });
 }
 
 Stage::~Stage() {
-  if (core::Runtime::current() == &runtime_ && runtime_.serial() == runtimeSerial_) runtime_.removeFrame(frameListener_);
+  frame_.reset();
   // Objects held elsewhere outlive the stage: none of them may point at it any more.
   std::function<void(DisplayObject&)> forget = [&](DisplayObject& o) {
     o.stage_ = nullptr;

@@ -153,9 +153,6 @@ class Stage : public DisplayObjectContainer {
   void checkResize(int oldW, int oldH);
 
   core::Runtime& runtime_;
-  std::uint64_t runtimeSerial_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  core::ListenerId frameListener_ = 0;
   int designWidth_, designHeight_;
   int screenWidth_, screenHeight_;
   int fullScreenWidth_ = 0, fullScreenHeight_ = 0;
@@ -172,6 +169,7 @@ class Stage : public DisplayObjectContainer {
   std::weak_ptr<Sprite> drag_;
   Point dragOffset_;
   std::optional<Rectangle> dragBounds_;
+  core::Subscription frame_;  // last: the first to end
 };
 
 }  // namespace platform::display

@@ -89,16 +89,11 @@ double ease(Ease e, double t) {
   return t;
 }
 
-Tweener::Tweener(core::Runtime& runtime) : runtime_(runtime), runtimeSerial_(runtime.serial()) {
-  std::weak_ptr<int> alive = alive_;
-  frameListener_ = runtime_.onFrame([this, alive] {
-    if (!alive.expired()) onFrame();
-  });
+Tweener::Tweener(core::Runtime& runtime) : runtime_(runtime) {
+  frame_ = runtime_.subscribeFrame([this] { onFrame(); });
 }
 
-Tweener::~Tweener() {
-  if (core::Runtime::current() == &runtime_ && runtime_.serial() == runtimeSerial_) runtime_.removeFrame(frameListener_);
-}
+Tweener::~Tweener() { frame_.reset(); }
 
 Tweener& Tweener::instance() {
   core::Runtime* rt = core::Runtime::current();

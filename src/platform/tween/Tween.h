@@ -112,11 +112,9 @@ class Tweener {
   void onFrame();
 
   core::Runtime& runtime_;
-  std::uint64_t runtimeSerial_;
-  core::ListenerId frameListener_ = 0;
   std::map<TweenId, Tween> tweens_;
   TweenId next_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  core::Subscription frame_;  // last: the first to end
 };
 
 // Shorthands on Tweener::instance().

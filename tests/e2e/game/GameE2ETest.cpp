@@ -187,6 +187,18 @@ TEST_F(GameE2E, RefusedBetKeepsThePendingChips) {
   EXPECT_EQ(model->userInfo()->credit(), 50000);
 }
 
+TEST_F(GameE2E, ABetTheServerRefusesLeavesNoStake) {
+  enter("player1", "pass1111");
+  untilStatus("betting");
+  // Straight to the server, past the client's own checks: banker within its limit, big over it.
+  model->session()->konnector().callRemoteMethodAmf(
+      "bet", Value::object({{"b1", 100.0}, {"b6", 30000.0}, {"roundSerial", model->roundInfo()->roundSerial()}}));
+  runFor(200);
+  EXPECT_EQ(model->errorMsg(), std::optional<std::string>("OVER_MAX"));
+  EXPECT_TRUE(service().stakes("player1").empty());
+  EXPECT_EQ(model->userInfo()->credit(), 50000);
+}
+
 TEST_F(GameE2E, FinalBet) {
   enter("player2", "pass2222");  // credit 80, below the minimum of 100
   untilStatus("betting");
@@ -267,6 +279,18 @@ TEST_F(GameE2E, ConnectionDropClosesTheTableOnce) {
   runFor(500);
   EXPECT_EQ(closeCount, 1);
   EXPECT_EQ(model->userEnterType(), std::optional<std::string>(""));
+}
+
+TEST_F(GameE2E, ABetOnAnEndedSessionClosesTheTable) {
+  enter("player1", "pass1111");
+  untilStatus("betting");
+  house_->accounts().logout(Kel::getSID());
+  model->addBet(1, 300);
+  model->commitBet();
+  runFor(500);
+  EXPECT_EQ(service().betsReceived("player1"), 0u);
+  EXPECT_EQ(model->errorMsg(), std::optional<std::string>("SID_IS_NOT_EXIST"));
+  EXPECT_EQ(closeCount, 1);
 }
 
 TEST_F(GameE2E, BadMessagesAreDropped) {

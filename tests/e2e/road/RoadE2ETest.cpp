@@ -50,4 +50,34 @@ TEST_F(RoadE2E, ARefusedLoginStopsTheRoadAtTheLoginStepWithTheAlert) {
   EXPECT_TRUE(loop.runtime.quitRequested());
 }
 
+TEST_F(RoadE2E, TheSimulatorLostAndBackGivesOneAlertAndTheLoginAgain) {
+  demo::RoadOptions road;
+  road.fault = true;
+  startShell();
+  demo::Driver::Options o;
+  o.print = [this](const std::string& line) { printed.push_back(line); };
+  demo::Driver driver(loop.runtime, *stage, demo::playerRoad(*entry, road), o);
+  ASSERT_TRUE(drive([&] { return driver.finished() || driver.current() == "connection lost"; }, 120000));
+  // The simulator goes away; it comes back on the same ports only once the player has tried to
+  // log in while it was gone.
+  house::HouseOptions same;
+  same.httpPort = house->httpPort();
+  same.rtmpPort = house->rtmpPort();
+  house.reset();
+  ASSERT_TRUE(drive([&] { return driver.finished() || driver.counts["tries"] >= 2; }, 120000))
+      << driver.current() << " " << driver.failure();
+  house = std::make_unique<house::House>(loop.runtime, same);
+  ASSERT_TRUE(house->start().ok());
+  ASSERT_TRUE(drive([&] { return driver.finished(); }, 120000)) << driver.current();
+  ASSERT_FALSE(driver.failed()) << driver.failure();
+  ASSERT_EQ(printed.size(), 8u) << ::testing::PrintToString(printed);
+  EXPECT_EQ(printed[3], "connection lost: the alert \"" + driver.notes["fault alert"] + "\" showed over the login view");
+  EXPECT_FALSE(driver.notes["fault alert"].empty());
+  EXPECT_GE(driver.counts["tries"], 2) << "the first try, with the simulator gone, got in";
+  EXPECT_EQ(printed[4], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
+  EXPECT_EQ(printed[5], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
+                           "\"), none after logging in again");
+  EXPECT_EQ(state(), "s_game");
+}
+
 }  // namespace

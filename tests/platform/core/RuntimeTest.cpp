@@ -107,6 +107,49 @@ TEST(Runtime, SocketsToWakeOnAndTheirPumpsBetweenFrames) {
   EXPECT_EQ(loop.runtime.frameCount(), 0u);
 }
 
+TEST(Runtime, ScopedTimersAndFrameSubscriptionsEndWithTheirOwner) {
+  std::string fired;
+  ScopedTimer outliving;
+  {
+    testsupport::ManualLoop loop;
+    ScopedTimer once = loop.runtime.timeout(50, [&] { fired += "o"; });
+    {
+      ScopedTimer gone = loop.runtime.interval(10, [&] { fired += "x"; });
+      Subscription frame = loop.runtime.subscribeFrame([&] { fired += "f"; });
+      EXPECT_TRUE(gone.pending());
+    }
+    ScopedTimer moved = loop.runtime.timeout(20, [&] { fired += "m"; });
+    outliving = std::move(moved);
+    loop.advance(100);
+    EXPECT_EQ(fired, "mo") << "the ended ones never fire; the moved one does, once";
+    EXPECT_FALSE(once.pending());
+    outliving = loop.runtime.interval(10, [&] { fired += "i"; });
+  }
+  // Its runtime has ended: the timer neither fires nor touches it.
+  EXPECT_FALSE(outliving.pending());
+  outliving.reset();
+}
+
+TEST(Runtime, AWeakReferenceReadsNullOnceItsObjectHasEnded) {
+  WeakRef<Runtime> ref;
+  EXPECT_FALSE(ref);
+  {
+    testsupport::ManualLoop loop;
+    ref = loop.runtime.weakRef();
+    EXPECT_EQ(ref.get(), &loop.runtime);
+  }
+  EXPECT_EQ(ref.get(), nullptr);
+  struct Plain {
+    Lifetime lifetime;
+  };
+  auto plain = std::make_unique<Plain>();
+  WeakRef<Plain> p = plain->lifetime.ref(plain.get());
+  Plain copy = *plain;  // a copy has a lifetime of its own
+  plain.reset();
+  EXPECT_FALSE(p);
+  EXPECT_TRUE(copy.lifetime.ref(&copy));
+}
+
 TEST(Runtime, AdvanceNeedsAManualClock) {
   Runtime real;
   EXPECT_THROW(real.advance(10), std::logic_error);

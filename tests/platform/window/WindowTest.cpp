@@ -34,10 +34,12 @@ std::shared_ptr<display::Shape> box(std::uint32_t rgb, double x, double y, doubl
 struct ScreenCase {
   int width, height;
   bool fullScreen;  // the stage asks for it; else the window opens at the design size
+  int resizeW = 0, resizeH = 0;  // a window the user then resizes to this
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
   *os << c.width << "x" << c.height << (c.fullScreen ? " full screen" : " windowed");
+  if (c.resizeW) *os << ", resized to " << c.resizeW << "x" << c.resizeH;
 }
 
 class WindowUnderX : public ::testing::TestWithParam<ScreenCase> {};
@@ -70,19 +72,25 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
   if (c.fullScreen) stage->setDisplayState(display::StageDisplayState::FullScreen);
 
   // Steps on frames: wait for the window to take the screen, click the button, look.
+  // The window's place on the screen once settled.
+  const int wantW = c.resizeW ? c.resizeW : c.width, wantH = c.resizeW ? c.resizeH : c.height;
+  int winX = 0, winY = 0, winW = 0, winH = 0;
   int frame = 0, settledAt = -1, clickedAt = -1;
+  bool resized = false;
   std::vector<std::uint32_t> shot;
   int shotW = 0, shotH = 0;
   runtime.onFrame([&] {
     ++frame;
     if (frame > 1200) runtime.requestQuit();  // never taken the screen: the checks below say so
+    if (c.resizeW && !resized && frame > 5) resized = x->resizeWindow(c.resizeW, c.resizeH);
     if (settledAt < 0) {
-      if (stage->screenWidth() == c.width && stage->screenHeight() == c.height) settledAt = frame;
+      if (stage->screenWidth() == wantW && stage->screenHeight() == wantH && x->window(winX, winY, winW, winH))
+        settledAt = frame;
       return;
     }
     if (frame == settledAt + 10) {
       const display::Point at = stage->screenMatrix().apply({900 + 68, 300 + 40});
-      x->click(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+      x->click(winX + static_cast<int>(std::lround(at.x)), winY + static_cast<int>(std::lround(at.y)));
       return;
     }
     if (clickedAt < 0 && clicks > 0) clickedAt = frame;
@@ -93,8 +101,10 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
   });
   backend::RunOptions options;
   ASSERT_EQ(backend::runWindow(runtime, *stage, options), 0);
-  ASSERT_GT(settledAt, 0) << "the stage never took the " << c.width << "x" << c.height << " screen; it has "
+  ASSERT_GT(settledAt, 0) << "the stage never took the " << wantW << "x" << wantH << " window; it has "
                           << stage->screenWidth() << "x" << stage->screenHeight();
+  EXPECT_EQ(winW, wantW);
+  EXPECT_EQ(winH, wantH);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(device::profile().screenResolutionX, c.width);
   EXPECT_EQ(device::profile().screenResolutionY, c.height);
@@ -108,10 +118,11 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
   stage->setScreenSize(display::Stage::DESIGN_WIDTH, display::Stage::DESIGN_HEIGHT);
   render::Renderer headless(display::Stage::DESIGN_WIDTH, display::Stage::DESIGN_HEIGHT);
   headless.render(*stage);
-  const double scale = std::min(static_cast<double>(c.width) / display::Stage::DESIGN_WIDTH,
-                                static_cast<double>(c.height) / display::Stage::DESIGN_HEIGHT);
-  const double ox = (c.width - display::Stage::DESIGN_WIDTH * scale) / 2;
-  const double oy = (c.height - display::Stage::DESIGN_HEIGHT * scale) / 2;
+  // Around the window, the server's empty screen is black like the bars.
+  const double scale = std::min(static_cast<double>(winW) / display::Stage::DESIGN_WIDTH,
+                                static_cast<double>(winH) / display::Stage::DESIGN_HEIGHT);
+  const double ox = winX + (winW - display::Stage::DESIGN_WIDTH * scale) / 2;
+  const double oy = winY + (winH - display::Stage::DESIGN_HEIGHT * scale) / 2;
   auto expected = [&](int sx, int sy) {
     const double dx = (sx + 0.5 - ox) / scale, dy = (sy + 0.5 - oy) / scale;
     if (dx < 0 || dy < 0 || dx >= display::Stage::DESIGN_WIDTH || dy >= display::Stage::DESIGN_HEIGHT) return BARS;
@@ -157,9 +168,12 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowUnderX,
                          ::testing::Values(ScreenCase{1136, 640, false}, ScreenCase{1280, 800, true},
-                                           ScreenCase{1920, 1080, true}),
+                                           ScreenCase{1920, 1080, true}, ScreenCase{1920, 1080, false, 700, 700}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           std::string name = std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           if (info.param.resizeW)
+                             name += "_resized_" + std::to_string(info.param.resizeW) + "x" + std::to_string(info.param.resizeH);
+                           return name;
                          });
 
 }  // namespace

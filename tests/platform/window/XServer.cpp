@@ -116,6 +116,44 @@ std::vector<std::uint32_t> XServer::screenshot(int& width, int& height) {
   return out;
 }
 
+namespace {
+Window topWindow(Display* d) {
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+    for (unsigned i = count; i-- > 0 && !found;) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+}  // namespace
+
+bool XServer::window(int& x, int& y, int& width, int& height) {
+  auto* d = static_cast<Display*>(connection_);
+  const Window w = topWindow(d);
+  if (!w) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return false;
+  Window child = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  width = a.width;
+  height = a.height;
+  return true;
+}
+
+bool XServer::resizeWindow(int width, int height) {
+  auto* d = static_cast<Display*>(connection_);
+  const Window w = topWindow(d);
+  if (!w) return false;
+  XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(d, False);
+  return true;
+}
+
 void XServer::click(int x, int y) {
   auto* d = static_cast<Display*>(connection_);
   XTestFakeMotionEvent(d, -1, x, y, 0);

@@ -23,6 +23,11 @@ class XServer {
 
   // The whole screen as 0xRRGGBB words, row by row; empty when it cannot be read.
   std::vector<std::uint32_t> screenshot(int& width, int& height);
+  // The program's window (the top-level one on the screen): where it is and how large; false
+  // when there is none.
+  bool window(int& x, int& y, int& width, int& height);
+  // Resizes the program's window, as a user dragging its corner would.
+  bool resizeWindow(int width, int height);
   // A press and release of the left button at a screen position, as a user's.
   void click(int x, int y);
 

@@ -122,6 +122,7 @@ void GameService::request(ServerSession& s, const Value& m) {
   if (!c) return;
   const std::string action = m.get("action").toText();
   const std::string sid = m.get("sid").toText();
+  ++received_[action];
   if (action == "login") {
     auto account = accounts_.accountOf(sid);
     if (!account) {
@@ -138,9 +139,13 @@ void GameService::request(ServerSession& s, const Value& m) {
     send(s, "onLogin", Value::object({{"status", "ok"}}));
     return;
   }
-  // Every other request must come from the session this connection logged in with.
+  // Every other request must come from the session this connection logged in with, and that
+  // session must still be alive. Otherwise the client is told and the connection ends: a request
+  // dropped in silence (a bet above all) would leave the table waiting for an answer.
   if (!c->loggedIn || sid != c->sid || !accounts_.alive(sid)) {
     log::info("house game: a request from a connection that is not logged in was refused");
+    send(s, "errMsg", Value::object({{"Msg", "SID_IS_NOT_EXIST"}}));
+    s.close();
     return;
   }
   auto account = accounts_.accountOf(sid);
@@ -260,7 +265,11 @@ void GameService::bet(Client& c, const Value& m) {
   if (total > credit) return refuse("INSUFFICIENT_CREDIT");
   const bool finalBet = credit < l.min;
   for (auto [type, a] : amounts) {
-    if (a + p.stakes[type] > maxOf(type, l)) return refuse("OVER_MAX");
+    // Looked up, not indexed: a refused bet must leave no stake entry behind (it would be
+    // restored as a chip and settled as a round the player took part in).
+    auto held = p.stakes.find(type);
+    const double already = held == p.stakes.end() ? 0 : held->second;
+    if (a + already > maxOf(type, l)) return refuse("OVER_MAX");
     if (!finalBet && a < l.min) return refuse("UNDER_MIN");
   }
   accounts_.setCredit(sid, credit - total);
@@ -395,6 +404,11 @@ void GameService::sendErrMsg(const std::string& msgId) {
 void GameService::sendMarquee(const std::string& text) {
   for (auto& [id, c] : clients_)
     if (c.loggedIn) send(*c.session, "onUpdateMarquee", Value::object({{"marquee", text}}));
+}
+
+std::size_t GameService::received(const std::string& action) const {
+  auto it = received_.find(action);
+  return it == received_.end() ? 0 : it->second;
 }
 
 std::size_t GameService::betsReceived(const std::string& accountId) const {

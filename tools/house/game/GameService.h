@@ -51,6 +51,8 @@ class GameService : public Service {
 
   // What the service took in, for tests: every "bet" request received, by account id.
   std::size_t betsReceived(const std::string& accountId) const;
+  // Every request of one action received from any client ("OpenPoker", "setMidata"...).
+  std::size_t received(const std::string& action) const;
   // The stake the account holds on the current round, per bet type.
   std::map<int, double> stakes(const std::string& accountId) const;
 
@@ -101,6 +103,7 @@ class GameService : public Service {
   std::map<std::uint64_t, Client> clients_;
   std::map<std::string, Player> players_;
   std::map<std::string, std::size_t> betsReceived_;
+  std::map<std::string, std::size_t> received_;
   platform::core::TimerId chk_ = 0;
   int nextSeat_ = 1;
   int dealerNo_ = 0;

@@ -12,7 +12,8 @@ std::string arg(const std::vector<Value>& args, std::size_t i) {
 
 Value result(bool ok) { return Value::object({{"event", ok}}); }
 
-Value domainMap(const Hall& h) {
+Value domainMap(const Hall& h, bool empty) {
+  if (empty) return Value::object();
   Value list = Value::array();
   for (const auto& d : h.domains) list.push(d);
   Value map = Value::object();
@@ -70,14 +71,14 @@ Value MemberService::answer(const std::string& method, const std::vector<Value>&
     auto hall = accounts_.hallByCode(arg(args, 0));
     if (!hall) return result(false);
     Value r = result(true);
-    r.set("domain", domainMap(*hall));
+    r.set("domain", domainMap(*hall, faults().noDomains.count(method) > 0));
     return r;
   }
   if (method == "Member.MobileActivate") {
     auto hall = accounts_.activate(arg(args, 0));
     if (!hall) return result(false);
     Value r = result(true);
-    r.set("domain", domainMap(*hall));
+    r.set("domain", domainMap(*hall, faults().noDomains.count(method) > 0));
     return r;
   }
   if (method == "Member.decrypt" || method == "Member.encrypt") {

@@ -19,6 +19,7 @@ namespace house {
 struct Faults {
   std::set<std::string> eventFalse;  // Member.* methods that answer {event: false}
   std::set<std::string> fault;       // Member.* methods that answer with a fault
+  std::set<std::string> noDomains;   // Member.* methods whose domain map comes back without a hall
   std::set<std::string> badXml;      // files served damaged: "config.xml" as text that does not
                                      // parse, "langxml.orz" and "dict.orz" as bytes that are no archive
   std::set<std::string> failPaths;   // request paths ("/app/...") answered with status 503

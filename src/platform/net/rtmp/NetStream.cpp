@@ -12,8 +12,7 @@ namespace platform::net::rtmp {
 using core::Value;
 
 NetStream::NetStream(NetConnection& connection)
-    : nc_(&connection),
-      ncAlive_(connection.aliveToken()),
+    : nc_(core::weakRef(connection)),
       runtime_(connection.runtime()),
       decoder_(std::make_unique<media::video::H264Decoder>()) {
   pump_ = runtime_.addPump([this] { step(); });
@@ -26,14 +25,14 @@ NetStream::NetStream(NetConnection& connection)
   auto token = aliveToken();
   std::uint64_t serial = connection.connectionSerial();
   connection.createStream([this, token, serial](std::uint32_t id) {
-    if (token.expired() || ncAlive_.expired() || nc_->connectionSerial() != serial) return;
+    if (token.expired() || !nc_ || nc_->connectionSerial() != serial) return;
     created(id);
   });
 }
 
 NetStream::~NetStream() {
   runtime_.removePump(pump_);
-  if (nc_ && !ncAlive_.expired() && streamId_) {
+  if (nc_ && streamId_) {
     nc_->detachStream(streamId_, this);
     nc_->call("deleteStream", nullptr, {Value(static_cast<double>(streamId_))});
   }
@@ -56,7 +55,7 @@ void NetStream::play(const std::string& name, double start, double length, bool 
 }
 
 void NetStream::sendPlay() {
-  if (!nc_ || ncAlive_.expired() || !streamId_) return;
+  if (!nc_ || !streamId_) return;
   resetPlayout();
   paused_ = false;
   recorded_ = false;
@@ -82,7 +81,7 @@ void NetStream::resetPlayout() {
 void NetStream::pause() {
   if (paused_ || state_ == State::Idle) return;
   paused_ = true;
-  if (nc_ && !ncAlive_.expired() && streamId_) {
+  if (nc_ && streamId_) {
     nc_->sendStreamCommand(streamId_, "pause", {Value(true), Value(static_cast<double>(playTs_))});
   }
 }
@@ -91,7 +90,7 @@ void NetStream::resume() {
   if (!paused_) return;
   paused_ = false;
   lastStep_ = runtime_.now();
-  if (nc_ && !ncAlive_.expired() && streamId_) {
+  if (nc_ && streamId_) {
     nc_->sendStreamCommand(streamId_, "pause", {Value(false), Value(static_cast<double>(playTs_))});
   }
 }
@@ -110,14 +109,14 @@ void NetStream::close() {
   state_ = State::Idle;
   paused_ = false;
   resetPlayout();
-  if (wasPlaying && nc_ && !ncAlive_.expired() && streamId_) nc_->sendStreamCommand(streamId_, "closeStream", {});
+  if (wasPlaying && nc_ && streamId_) nc_->sendStreamCommand(streamId_, "closeStream", {});
 }
 
 void NetStream::setBufferTime(double seconds) {
   if (!(seconds >= 0)) seconds = 0;
   if (seconds == bufferTime_) return;
   bufferTime_ = seconds;
-  if (nc_ && !ncAlive_.expired() && streamId_) {
+  if (nc_ && streamId_) {
     nc_->sendUserControl(UserControlEvent{usercontrol::SetBufferLength, streamId_,
                                           static_cast<std::uint32_t>(bufferTime_ * 1000)});
   }
@@ -239,7 +238,7 @@ void NetStream::connectionClosed() {
 
 void NetStream::connectionGone() {
   connectionClosed();
-  nc_ = nullptr;
+  nc_.reset();
 }
 
 void NetStream::release(Item& item) {

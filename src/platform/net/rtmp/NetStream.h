@@ -21,6 +21,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/rtmp/Chunks.h"
 #include "platform/net/rtmp/NetStatus.h"
 
@@ -101,8 +102,7 @@ class NetStream : public core::EventDispatcher {
   void dispatchStatus(const std::string& code, const std::string& level);
   bool live() const { return start_ == -1 || (start_ < 0 && !recorded_); }
 
-  NetConnection* nc_;
-  std::weak_ptr<void> ncAlive_;
+  core::WeakRef<NetConnection> nc_;  // null once the connection has gone
   core::Runtime& runtime_;
   core::HookId pump_ = 0;
   std::uint32_t streamId_ = 0;

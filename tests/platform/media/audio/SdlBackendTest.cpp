@@ -96,8 +96,13 @@ TEST_F(SdlAudio, PausedChannelsHoldTheirPlace) {
   ASSERT_TRUE(ch->pause().ok());
   EXPECT_EQ(ch->state(), Channel::State::Paused);
   const double at = ch->position();
-  loop.pumpUntil([] { return false; }, 200);  // the mixer runs on; the channel must not
+  // The barrier: another channel of the same mixer moves on by a good stretch; the paused one
+  // must not move meanwhile.
+  auto other = s->play().value();
+  const double from = other->position();
+  ASSERT_TRUE(loop.pumpUntil([&] { return other->position() >= from + 100; }));
   EXPECT_EQ(ch->position(), at);
+  ASSERT_TRUE(other->stop().ok());
   ASSERT_TRUE(ch->resume().ok());
   ASSERT_TRUE(loop.pumpUntil([&] { return ch->position() > at; }));
   ASSERT_TRUE(ch->stop().ok());
