@@ -27,8 +27,10 @@ class ControllerScreenPreview : public tabletest::ControllerFixture {
  protected:
   framework::XmlDocMap dictionaries() override { return shippedDictionary(); }
   void SetUp() override {
-    platform::render::installTextMeasurer();
     ControllerFixture::SetUp();
+    // After the fixture's set-up, which puts back the fixed-advance measurer: texts are sized
+    // by the faces the renderer draws with, or the pictures clip them.
+    platform::render::installTextMeasurer();
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     // The lobby's dark screen shows through the top strip, which the table leaves free.
     stage->setColor(0x0B1A12);
