@@ -59,8 +59,9 @@ void DefaultRatio::onValue(std::int32_t value, std::int32_t maximum) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const auto& b = buttons_[i];
     const bool fits = amounts_[i] <= room;
+    // Each change rests the whole row first; only the buttons that still fit come back.
+    b->setButtonStatus(framework::ButtonEx::UP);
     b->setMouseEnabled(fits);
-    if (!fits) b->setButtonStatus(framework::ButtonEx::UP);
     tintDark(b, !fits);
   }
 }

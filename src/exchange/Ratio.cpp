@@ -1,6 +1,7 @@
 #include "exchange/Ratio.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Value.h"
 
@@ -78,7 +79,9 @@ std::int32_t maximumCredit(double p, double balance, double credit, double maxCr
   if (!std::isfinite(p) || !(p > 0)) return 0;
   const double most = p * balance + credit >= maxCredit ? maxCredit - credit : p * balance;
   if (!std::isfinite(most) || most <= 0) return 0;
-  return static_cast<std::int32_t>(std::trunc(std::min(most, maxCredit)));
+  // A credit below zero lets the exchange go past MaxCredit by as much; only the integer's
+  // range bounds it.
+  return static_cast<std::int32_t>(std::trunc(std::min(most, double{INT32_MAX})));
 }
 
 }  // namespace exchange

@@ -73,6 +73,10 @@ void BacVIPHallAPPMain::init() {
   strip->graphics().endFill();
   strip->setX(CAROUSEL_X);
   carousel_->setMask(strip);
+  // The whole strip takes swipes, not only the pictures.
+  carousel_->graphics().beginFill(0x000000, 0);
+  carousel_->graphics().drawRect(0, 0, 840, 330);
+  carousel_->graphics().endFill();
   bg_->addChild(carousel_);
 
   auto on = [this](const char* name, std::function<void()> fn) {

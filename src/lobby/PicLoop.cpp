@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/Events.h"
 #include "platform/tween/Tween.h"
 
@@ -65,7 +66,10 @@ void PicLoop::updatePic(const TableList& list, bool skipRefocus) {
 void PicLoop::build(const TableList& list, bool skipRefocus) {
   queued_.reset();
   queueTimer_.stop();
-  for (const auto& t : list_) platform::tween::Tweener::instance().killTweensOf(t->dealerPic.get());
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    platform::tween::Tweener::instance().killTweensOf(pic(i).get());
+    setSmoothing(i, true);
+  }
   list_ = list;
   removeChildren();
   touches_.clear();
@@ -147,26 +151,36 @@ void PicLoop::step() {
     shown_.insert(shown_.begin(), prev);
     const std::size_t leaving = shown_.back();
     shown_.pop_back();
-    platform::tween::to(pic(leaving), TWEEN_SECONDS,
-                        {{Property::X, WAIT_RIGHT_X}, {Property::Y, WAIT_Y}, {Property::Scale, WAIT_SCALE}});
+    glide(leaving, WAIT_RIGHT_X, WAIT_Y, WAIT_SCALE);
   } else {
     const std::size_t next = (shown_.back() + 1) % n;
     pic(next)->setX(WAIT_RIGHT_X);
     shown_.push_back(next);
     const std::size_t leaving = shown_.front();
     shown_.erase(shown_.begin());
-    platform::tween::to(pic(leaving), TWEEN_SECONDS,
-                        {{Property::X, WAIT_LEFT_X}, {Property::Y, WAIT_Y}, {Property::Scale, WAIT_SCALE}});
+    glide(leaving, WAIT_LEFT_X, WAIT_Y, WAIT_SCALE);
   }
   focus_ = shown_[centreSlot()];
   focusNum_ = list_[focus_]->tableNum;
   moveFinished_ = false;
   moveTimer_.reset();
   moveTimer_.start();
-  for (std::size_t s = 0; s < shown_.size(); ++s) {
-    platform::tween::to(pic(shown_[s]), TWEEN_SECONDS,
-                        {{Property::X, slots_[s].x}, {Property::Y, slots_[s].y}, {Property::Scale, slots_[s].scale}});
-  }
+  for (std::size_t s = 0; s < shown_.size(); ++s) glide(shown_[s], slots_[s].x, slots_[s].y, slots_[s].scale);
+}
+
+void PicLoop::glide(std::size_t i, double x, double y, double scale) {
+  // A portrait smoothed at every scale of a glide costs more than the rest of the lobby's frame:
+  // it glides unsmoothed and is smoothed again where it stops.
+  setSmoothing(i, false);
+  platform::tween::TweenOptions o;
+  o.onComplete = [this, i, table = std::weak_ptr<TableInfo>(list_[i])] {
+    if (i < list_.size() && list_[i] == table.lock()) setSmoothing(i, true);
+  };
+  platform::tween::to(pic(i), TWEEN_SECONDS, {{Property::X, x}, {Property::Y, y}, {Property::Scale, scale}}, std::move(o));
+}
+
+void PicLoop::setSmoothing(std::size_t i, bool on) {
+  if (auto b = std::dynamic_pointer_cast<platform::display::Bitmap>(list_[i]->portrait)) b->setSmoothing(on);
 }
 
 void PicLoop::onMoveTick() {

@@ -66,6 +66,9 @@ class PicLoop : public platform::display::Sprite {
   void stackShown();
   void onMoveTick();
   void focusChooser();
+  // Moves a picture to a place over the tween time.
+  void glide(std::size_t i, double x, double y, double scale);
+  void setSmoothing(std::size_t i, bool on);
   const std::shared_ptr<platform::display::MovieClip>& pic(std::size_t i) const { return list_[i]->dealerPic; }
 
   std::weak_ptr<SelectMenu> chooser_;

@@ -5,7 +5,7 @@
 
 #include "framework/kel/Kel.h"
 #include "lobby/LobbyEvents.h"
-#include "lobby/Portrait.h"
+#include "lobby/portrait/Portrait.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/display/Events.h"

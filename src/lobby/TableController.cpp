@@ -2,8 +2,6 @@
 
 namespace lobby {
 
-table::BacVIPGameAppMain::ControllerFactory tableControllerFactory() {
-  return [] { return std::make_shared<table::BacViewModel>(); };
-}
+table::BacVIPGameAppMain::ControllerFactory tableControllerFactory() { return table::BacVIPGameAppMain::liveController(); }
 
 }  // namespace lobby

@@ -1,7 +1,6 @@
 #pragma once
-// Where the lobby gets the table screen from: the table session host's model and controller
-// factories. The VIP table controller plugs in here; until then the host runs the view-model
-// base, which keeps the session and its notices but builds no table panels.
+// Where the lobby gets the table screen from: the table session host's controller factory, the
+// VIP table controller (which builds the whole table screen).
 
 #include "table/BacVIPGameAppMain.h"
 

@@ -46,10 +46,8 @@ void VIPBacAppDemo::onInitGame(platform::core::Event& e) {
 }
 
 void install(const std::string& artDir) {
-  for (const char* folder : {"/roads", "/lobby"}) {
-    if (auto r = platform::art::ArtLibrary::shared().load(artDir + folder); !r.ok()) {
-      platform::core::log::error(r.error().describe());
-    }
+  if (auto r = platform::art::ArtLibrary::shared().load(artDir + "/lobby"); !r.ok()) {
+    platform::core::log::error(r.error().describe());
   }
   shell::MainConfig::setGameFactory([] { return VIPBacAppDemo::create(); });
 }

@@ -32,8 +32,8 @@ class VIPBacAppDemo : public platform::display::Sprite {
   platform::core::Subscription init_, start_;
 };
 
-// Installs VIPBacAppDemo as the shell's game object and loads the lobby's art (and the small
-// road's) from the art folder.
+// Installs VIPBacAppDemo as the shell's game object and loads the lobby's art from the art
+// folder (the small road's art, "roads", is the caller's to load).
 void install(const std::string& artDir = "assets/art");
 
 }  // namespace lobby

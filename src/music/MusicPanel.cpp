@@ -317,7 +317,12 @@ void MusicPanel::step() {
   if (loading_) {
     const std::string state = player_->getState();
     if (state == MediaPlayer::URLERROR) onLoadFailed();
-    else if (state == MediaPlayer::PLAY) loading_ = false;
+    else if (state == MediaPlayer::PLAY) {
+      // A track that plays breaks the run of failures: only labels failing one after another
+      // may stop the list.
+      loading_ = false;
+      failuresInRow_ = 0;
+    }
   }
   if (dragging_) {
     const double px = mouseX(), py = mouseY();

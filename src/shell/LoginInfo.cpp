@@ -42,6 +42,14 @@ std::string LoginInfo::drDefaultDomains() {
   return platform::core::Settings::instance().get("default-login-domain", BUILT_IN_RECORD_DEFAULT);
 }
 
+std::string LoginInfo::testSite() {
+  return platform::core::Settings::instance().get("test-site", "http://test.vipbac.example/");
+}
+
+std::string LoginInfo::devSite() {
+  return platform::core::Settings::instance().get("dev-site", "http://dev.vipbac.example/");
+}
+
 bool LoginInfo::isHostName(const std::string& domain) {
   if (domain.empty() || domain.size() > 253) return false;
   const auto colon = domain.find(':');

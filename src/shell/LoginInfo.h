@@ -36,6 +36,10 @@ class LoginInfo {
 
   static std::vector<std::string> defaultDomains();
   static std::string drDefaultDomains();
+  // The base URLs (ending in "/") of the test and the development site: the settings "test-site"
+  // and "dev-site".
+  static std::string testSite();
+  static std::string devSite();
   // Whether a server-sent domain may go into a URL: letters, digits, "-" and "." with an
   // optional ":port".
   static bool isHostName(const std::string& domain);

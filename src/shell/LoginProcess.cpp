@@ -1,5 +1,7 @@
 #include "shell/LoginProcess.h"
 
+#include <cctype>
+
 #include "framework/events/HallEvent.h"
 #include "framework/kel/Kel.h"
 #include "framework/kel/KelSuperClass.h"
@@ -130,6 +132,26 @@ void LoginProcess::loginCheck() {
 }
 
 void LoginProcess::loginBySid() { info_->clear(); }
+
+void LoginProcess::loginToTestSite(const std::string& account, const std::string& password, const std::string& hallId) {
+  directLogin(LoginInfo::testSite(), account, password, hallId);
+}
+
+void LoginProcess::loginToDevSite(const std::string& account, const std::string& password, const std::string& hallId) {
+  directLogin(LoginInfo::devSite(), account, password, hallId);
+}
+
+void LoginProcess::directLogin(const std::string& site, const std::string& account, const std::string& password,
+                               const std::string& hallId) {
+  if (sstatus.nowStatus() != s_wait) return;
+  account_ = account;
+  info_->id = account;
+  info_->password = password;
+  info_->setHallid(hallId);
+  Kel::setDomain(site);
+  running_ = true;
+  sstatus.go(s_connectFMS);
+}
 
 void LoginProcess::logout() {
   info_->clear();
@@ -503,6 +525,69 @@ void LoginProcess::doCheckGameInfo() {
   stepSubs_.push_back(base->subscribe(HallEvent::GAME_INFO, [this, ok](Event&) {
     if (ok()) succeed();
   }));
+}
+
+// ---- the way back to the web site ------------------------------------------------------------
+
+namespace {
+
+// The encrypted session id goes into a query: everything but the unreserved characters is escaped.
+std::string queryEscape(const std::string& text) {
+  static const char* hexDigits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hexDigits[c >> 4];
+      out += hexDigits[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+ReturnWeb::ReturnWeb() {
+  s_web = sstatus.addStatus([this] { doWeb(); }, "s_web");
+  s_end = sstatus.addStatus([this] {
+    timeout_.clear();
+    if (gateway_) gateway_->close();
+  }, "s_end");
+}
+
+ReturnWeb::~ReturnWeb() {
+  if (gateway_) gateway_->close();
+}
+
+bool ReturnWeb::ended() const { return sstatus.nowStatus() == s_end; }
+
+void ReturnWeb::start() {
+  if (sstatus.nowStatus() == s_web || ended()) return;
+  if (Kel::getSID().empty() || Kel::getDomain().empty()) return;
+  sstatus.go(s_web);
+}
+
+void ReturnWeb::doWeb() {
+  std::weak_ptr<int> alive = alive_;
+  timeout_.setTimeoutHandle(LoginInfo::timeOut, sstatus, [this, alive] {
+    if (alive.expired() || sstatus.nowStatus() != s_web) return;
+    Kel::createAlert(Kel::getDictID("CODE_10002002"), "");
+    sstatus.go(s_end);
+  });
+  gateway_ = std::make_unique<remoting::RemotingConnection>(platform::net::http::HttpClient::shared());
+  gateway_->connect(Kel::getDomain() + "amfphp/gateway.php");
+  // A failed call is left to the time-out.
+  gateway_->setOnStatus([](const Value&) {});
+  gateway_->call(
+      "Member.encrypt", {Value(Kel::getSID()), Value(LoginProcess::passPhrase())},
+      [this, alive](const Value& r) {
+        if (alive.expired() || sstatus.nowStatus() != s_web) return;
+        if (isTrue(r)) Kel::navigateTo(Kel::getDomainRdA() + LOGIN_PAGE + queryEscape(r.get("sid").toText()), "_self");
+        sstatus.go(s_end);
+      },
+      [](const Value&) {});
 }
 
 }  // namespace shell

@@ -59,6 +59,10 @@ class LoginProcess : public platform::core::EventDispatcher {
   void loginCheck();
   void loginBySid();
   void logout();
+  // Straight to the lobby connection of the test or the development site, with a hall id of
+  // their own (nothing in the application calls them).
+  void loginToTestSite(const std::string& account, const std::string& password, const std::string& hallId);
+  void loginToDevSite(const std::string& account, const std::string& password, const std::string& hallId);
   const std::shared_ptr<LoginInfo>& getInfo() const { return info_; }
 
   framework::SStatus sstatus{"LoginProcess"};
@@ -71,6 +75,8 @@ class LoginProcess : public platform::core::EventDispatcher {
  private:
   using Args = framework::SStatus::Args;
   void arm(const char* errCode, bool clearFirst = false);
+  void directLogin(const std::string& site, const std::string& account, const std::string& password,
+                   const std::string& hallId);
   void fail(const std::string& errCode);
   void succeed();
   // A handler of the state entered as `entry` acts only while that entry is the latest.
@@ -107,6 +113,33 @@ class LoginProcess : public platform::core::EventDispatcher {
   std::vector<platform::core::Subscription> hallSubs_, stepSubs_;
   bool running_ = false;
   std::uint64_t entry_ = 0;  // one serial per state entry, for late answers
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The way back to the member web site: the facade's session id, encrypted by the member gateway
+// of the member-site base with the pass phrase, goes to the member centre's login page, opened in
+// the application's own window. An answer with `event` false ends it silently; without an answer
+// in 10000 ms the player sees "CODE_10002002". Runs once; keep it until it has ended.
+class ReturnWeb {
+ public:
+  static constexpr const char* LOGIN_PAGE = "mobile/login/apilogin?u=";
+
+  ReturnWeb();
+  ~ReturnWeb();
+  ReturnWeb(const ReturnWeb&) = delete;
+  ReturnWeb& operator=(const ReturnWeb&) = delete;
+
+  // Does nothing without a session id or a member-site base.
+  void start();
+  bool ended() const;
+
+  framework::SStatus sstatus{"ReturnWeb"};
+  framework::SStatus::State s_web, s_end;
+
+ private:
+  void doWeb();
+  framework::TimeBlock timeout_;
+  std::unique_ptr<platform::net::remoting::RemotingConnection> gateway_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

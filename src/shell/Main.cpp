@@ -60,7 +60,8 @@ void Main::onStage() {
   panels_->openLoadingPrompt(false);
   placePrompt();
   resizeSub_ = st->subscribe(display::Event::RESIZE, [this](Event&) {
-    config_->onSetLayout();
+    // Once the pacer runs it alone fits the layout, at most every 100 ms on the frame tick.
+    if (!pacer_) config_->onSetLayout();
     placePrompt();
   });
   std::weak_ptr<framework::Panels> host = panels_;
@@ -276,6 +277,11 @@ void Main::enterWeb2App(const std::string& auth, const std::string& u) {
     mainStatus.go(s_loginView);
   });
   a->loginByESid(auth, u);
+}
+
+void Main::returnWeb() {
+  returnWeb_ = std::make_shared<ReturnWeb>();
+  returnWeb_->start();
 }
 
 std::string Main::summary() const {

@@ -44,6 +44,8 @@ class Main : public framework::KelSuperClass {
   bool flagGameInit() const { return flagGameInit_; }
   // One line on how the run went, for the program's output (no secrets).
   std::string summary() const;
+  // Back to the member web site with this session (nothing in the application calls it).
+  void returnWeb();
 
  private:
   void onStage();
@@ -69,6 +71,7 @@ class Main : public framework::KelSuperClass {
   std::shared_ptr<framework::Panels> panels_;
   std::shared_ptr<platform::display::MovieClip> launch_;
   std::shared_ptr<LoginProcess> attempt_;
+  std::shared_ptr<ReturnWeb> returnWeb_;
   bool flagGameInit_ = true;
   bool ready_ = false;
   framework::TimeBlock layout_;

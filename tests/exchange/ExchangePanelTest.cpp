@@ -149,6 +149,8 @@ TEST_F(ExchangePanelTest, QuickAddAndTheSliderToggle) {
   clickOn(*row.button(0));  // +500
   clickOn(*row.button(0));
   EXPECT_EQ(view.credit(), 1000);
+  // Every change of amount puts the row back to its resting frame, the pressed button included.
+  EXPECT_EQ(row.button(0)->currentButtonStatus(), framework::ButtonEx::UP);
   // Room 5000: 500 and 5000 fit, 50000 does not.
   EXPECT_TRUE(row.button(0)->mouseEnabled());
   EXPECT_TRUE(row.button(1)->mouseEnabled());

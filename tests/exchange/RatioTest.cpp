@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace exchange {
 namespace {
@@ -46,7 +47,9 @@ TEST(Ratio, TheMaximumStopsAtTheCreditCeiling) {
   } cases[] = {{100, 100, 1000, 10000},
                {100, 100, 499000, 1000},  // p x balance + credit reaches 500000
                {1, 12.56, 0, 12},         {0.5, 100, 0, 50},  {1, 0, 1000, 0},
-               {1, 100, 600000, 0},       {NAN, 100, 0, 0},   {1e12, 1e12, 0, 500000}};
+               {1, 100, 600000, 0},       {NAN, 100, 0, 0},   {1e12, 1e12, 0, 500000},
+               {1, 600000, -100, 500100},  // a credit below zero: the exchange still ends at 500000
+               {1, 500050, -100, 500050},  {1, 1e12, -1e12, INT32_MAX}};
   for (const auto& c : cases)
     EXPECT_EQ(maximumCredit(c.p, c.balance, c.credit, 500000), c.max) << c.p << " " << c.balance << " " << c.credit;
 }

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "lobby/LobbyEvents.h"
-#include "lobby/Portrait.h"
+#include "lobby/portrait/Portrait.h"
 #include "lobby/SelectMenu.h"
 #include "tests/lobby/LobbyTesting.h"
 

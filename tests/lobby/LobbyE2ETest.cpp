@@ -6,6 +6,7 @@
 #include "lobby/VIPBacAppDemo.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
+#include "table/BacVIPViewModelAppVer2.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace lobbytest {
@@ -26,6 +27,10 @@ class LobbyE2E : public shelltest::ShellFixture {
     t.initingMs = 200;
     t.dealCardMs = 150;
     t.waitingMs = 300;
+    // The art the client loads besides the shell's (the table screen is built at every entry).
+    for (const char* folder : {"assets/art/roads", "assets/art/cards", "assets/art/video", "assets/art/table"}) {
+      ASSERT_TRUE(platform::art::ArtLibrary::shared().load(folder).ok()) << folder;
+    }
     lobby::install("assets/art");
     startShell();
     ASSERT_TRUE(ready());
@@ -98,6 +103,7 @@ TEST_F(LobbyE2E, LoginFillsTheLobbyAndEveryRoleEntersATable) {
   enter(2, lobby::TableInfo::SEAT);
   ASSERT_TRUE(seatedAt(2));
   EXPECT_EQ(lobbyView().host()->enterType(), "seat");
+  EXPECT_NE(dynamic_cast<table::BacVIPViewModelAppVer2*>(lobbyView().host()->controller().get()), nullptr);
   EXPECT_EQ(lobbyView().host()->gameCode(), "2");
   ASSERT_TRUE(house->accounts().setCredit(Kel::getSID(), 43210.5));
   house->gameService(2)->dropConnections();

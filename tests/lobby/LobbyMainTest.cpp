@@ -117,6 +117,18 @@ TEST_F(LobbyMain, TheCoverTakesEveryTouchButTheExitUntilTheFirstFeed) {
   EXPECT_EQ(lobbyView().activeSplit(), "splitSeat");
 }
 
+TEST_F(LobbyMain, AFirstFeedWithoutLevelThreeTablesLeavesTheLobbyEmptyForTheRun) {
+  initGame();
+  feed(list({tableItem(1, {{"vip", "2"}}), tableItem(2, {{"vip", ""}})}));
+  EXPECT_FALSE(lobbyView().cover()->visible());
+  EXPECT_TRUE(lobbyView().carousel()->list().empty());
+  EXPECT_EQ(lobbyView().chooser()->focus(), -1);
+  feed(list({tableItem(1), tableItem(2)}));
+  EXPECT_TRUE(lobbyView().chooser()->getGameListArr().empty());
+  lobbyView().carousel()->clickLeft();
+  EXPECT_FALSE(lobbyView().carousel()->moving());
+}
+
 TEST_F(LobbyMain, BalanceLineShowsTheLobbyConnectionsReplyOnly) {
   initGame();
   auto hall = std::dynamic_pointer_cast<shell::Hall>(framework::Kel::hall());
@@ -277,6 +289,10 @@ TEST_F(LobbyMain, SwipesTurnTheCarousel) {
   EXPECT_EQ(lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum, 1);
   lobbyView().onSwipe(0);
   EXPECT_FALSE(lobbyView().carousel()->moving());
+  // A finger across the strip, in the gesture mode the game object switched on.
+  testsupport::touchSwipe(*stage, 700, 60, 520, 60);
+  run(1000);
+  EXPECT_EQ(lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum, 2);
 }
 
 TEST_F(LobbyMain, ARestartStopsTheTableAndClosesTheOldVipHall) {

@@ -1,5 +1,8 @@
 // The dealer carousel on the manual clock: where the pictures stand after a build for every count
 // of tables, how a step and a touch move them, and builds held back during a move.
+#include <fstream>
+#include <iterator>
+
 #include "lobby/PicLoop.h"
 #include "lobby/SelectMenu.h"
 #include "tests/lobby/LobbyTesting.h"
@@ -191,6 +194,35 @@ TEST_F(Carousel, RefocusBringsTheRememberedTableToTheCentre) {
   loopView->reSetFocusNum();
   loopView->updatePic(chooser->getGameListArr(), false);
   EXPECT_EQ(centreTable(), 1);
+}
+
+TEST_F(Carousel, PortraitsGlideUnsmoothedAndAreSmoothedWhereTheyStop) {
+  make(3);
+  std::ifstream in(std::string(LOBBY_PORTRAITS_DIR) + "/Anna.b64", std::ios::binary);
+  const std::string anna((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  menu->hall()->onUpdateGameInfo(list({tableItem(1, {{"dealerPic", anna}}), tableItem(2, {{"dealerPic", anna}}),
+                                       tableItem(3, {{"dealerPic", anna}})}));
+  loopView->updatePic(chooser->getGameListArr());
+  auto smooth = [&](int t) {
+    auto b = std::dynamic_pointer_cast<platform::display::Bitmap>(chooser->getGameListArr()[static_cast<std::size_t>(t - 1)]->portrait);
+    return b && b->smoothing();
+  };
+  EXPECT_TRUE(smooth(1));
+  loopView->clickRight();
+  run(100);
+  EXPECT_FALSE(smooth(1));
+  EXPECT_FALSE(smooth(2));
+  settle();
+  EXPECT_TRUE(smooth(1));
+  EXPECT_TRUE(smooth(2));
+  EXPECT_TRUE(smooth(3));
+  // A build in the middle of a glide leaves no picture unsmoothed.
+  loopView->clickRight();
+  run(300);
+  ASSERT_FALSE(loopView->moving());  // the move is over; the glides go on to 400 ms
+  ASSERT_FALSE(smooth(1) && smooth(2) && smooth(3));
+  loopView->updatePic(chooser->getGameListArr(), false);
+  EXPECT_TRUE(smooth(1) && smooth(2) && smooth(3));
 }
 
 TEST_F(Carousel, AnEmptyListLeavesNoFocusAndNothingMoves) {

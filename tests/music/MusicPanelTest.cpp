@@ -74,6 +74,13 @@ TEST_F(MusicPanelTest, ATrackThatFailsToLoadMovesTheListOn) {
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(Kel::getMusicPlayLabel(), "live02");
   EXPECT_EQ(panel->playListPosition(), 1u);
+  // A track that played in between breaks the run: the failing label chosen again still moves on.
+  Kel::playMusicList({"gone1", "long"});
+  for (int i = 0; i < 5; ++i) frame();
+  ASSERT_EQ(panel->player().getState(), "Play");
+  Kel::playMusic("gone1");
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(Kel::getMusicPlayLabel(), "long");
 
   // A list of which nothing loads stops trying instead of reloading on every frame.
   Kel::playMusicList({"gone1", "gone2"});

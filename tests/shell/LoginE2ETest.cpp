@@ -371,6 +371,114 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
   }
 }
 
+TEST_F(LoginE2E, TheWayBackToTheWebSiteOpensTheMemberLoginWithTheEncryptedSession) {
+  using Set = std::set<std::string>;
+  testsupport::LogCapture log;
+  startShell();
+  ASSERT_TRUE(ready());
+  type("player1@vip", "pass1111");
+  loginAndWait();
+  ASSERT_EQ(state(), "s_game");
+  const std::string sid = Kel::getSID();
+  std::vector<std::string> pages;
+  auto sub = Kel::bus().subscribe(framework::KelStatusEvent::NAVIGATE_TO, [&](platform::core::Event& e) {
+    pages.push_back(static_cast<framework::KelStatusEvent&>(e).url());
+  });
+  struct Case {
+    const char* name;
+    Set eventFalse, fault;
+    bool opens;
+    const char* alert;
+  };
+  const std::vector<Case> cases = {
+      {"answered", {}, {}, true, ""},
+      {"refused", Set{"Member.encrypt"}, {}, false, ""},
+      {"no answer", {}, Set{"Member.encrypt"}, false, "CODE_10002002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house::Faults f;
+    f.eventFalse = c.eventFalse;
+    f.fault = c.fault;
+    house->setFaults(f);
+    pages.clear();
+    main().returnWeb();
+    drive([&] { return !pages.empty() || !alertText().empty(); }, 12000);
+    loop.advance(12000);
+    if (c.opens) {
+      ASSERT_EQ(pages.size(), 1u);
+      ASSERT_FALSE(Kel::getDomainRdA().empty());
+      const std::string prefix = Kel::getDomainRdA() + shell::ReturnWeb::LOGIN_PAGE;
+      EXPECT_EQ(pages[0].rfind(prefix, 0), 0u) << pages[0];
+      EXPECT_GT(pages[0].size(), prefix.size());
+      EXPECT_EQ(pages[0].find(sid), std::string::npos) << "only the encrypted session leaves";
+    } else {
+      EXPECT_TRUE(pages.empty());
+    }
+    EXPECT_EQ(alertText(), *c.alert ? Kel::getDictID(c.alert) : "");
+    Kel::closeAlert();
+  }
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text.find(shell::LoginProcess::passPhrase()), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(sid), std::string::npos) << line.text;
+  }
+}
+
+TEST_F(LoginE2E, TheTestAndDevelopmentSitesGoStraightToTheLobbyLogin) {
+  const std::string site = "http://www.vipbac.example/";
+  auto& settings = platform::core::Settings::instance();
+  settings.set("test-site", site);
+  settings.set("dev-site", site);
+  startShell();
+  ASSERT_TRUE(ready());
+  auto vip = house->accounts().hallByCode("vip");
+  ASSERT_TRUE(vip);
+  for (const bool test : {true, false}) {
+    SCOPED_TRACE(test ? "test site" : "development site");
+    const auto probes = house->requests("/app/flash/zub/game/outlet/ck.json");
+    Kel::setDomain("");
+    shell::LoginProcess attempt(main(), std::make_shared<shell::LoginInfo>());
+    outcomes.clear();
+    subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginSuccess,
+                                     [this](platform::core::Event&) { outcomes.push_back("success"); }));
+    subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+    }));
+    if (test) attempt.loginToTestSite("player1", "pass1111", vip->hallId);
+    else attempt.loginToDevSite("player1", "pass1111", vip->hallId);
+    EXPECT_EQ(attempt.stateName(), "s_connectFMS");
+    ASSERT_TRUE(drive([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(Kel::getDomain(), site);
+    EXPECT_EQ(house->requests("/app/flash/zub/game/outlet/ck.json"), probes) << "no domain probe";
+    subs.clear();
+  }
+}
+
+class CountingConfig : public shell::MainConfig {
+ public:
+  void onSetLayout() override {
+    ++fits;
+    MainConfig::onSetLayout();
+  }
+  int fits = 0;
+};
+
+TEST_F(LoginE2E, OnceReadyOnlyTheFramePacerFitsTheLayout) {
+  auto config = std::make_shared<CountingConfig>();
+  auto shellMain = std::make_shared<shell::Main>(config);
+  stage->addChild(shellMain);
+  ASSERT_TRUE(drive([&] { return shellMain->ui() != nullptr; }));
+  const int fits = config->fits;
+  for (int i = 0; i < 3; ++i) {
+    platform::display::Event resize(platform::display::Event::RESIZE);
+    stage->dispatchEvent(resize);
+  }
+  EXPECT_EQ(config->fits, fits) << "a resize waits for the pacer";
+  loop.advance(200);
+  EXPECT_GT(config->fits, fits);
+}
+
 class DownE2E : public ShellFixture {
  protected:
   void SetUp() override {

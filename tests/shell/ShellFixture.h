@@ -74,7 +74,7 @@ class ShellFixture : public ::testing::Test {
     resetProgramWide();
     house.reset();
     auto& settings = platform::core::Settings::instance();
-    for (const char* k : {"data-dir", "connect-to", "open-url", "hand-off-phrase", "device"}) settings.clear(k);
+    for (const char* k : {"data-dir", "connect-to", "open-url", "hand-off-phrase", "device", "test-site", "dev-site"}) settings.clear(k);
   }
 
   void startShell() {

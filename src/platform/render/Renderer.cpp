@@ -361,11 +361,24 @@ void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const
 bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
   RasterEntry& e = rasters_[&o];
   const int ox = static_cast<int>(std::floor(m.tx)), oy = static_cast<int>(std::floor(m.ty));
-  bool hit = e.surface && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct &&
-             !e.owner.expired();
-  if (!hit) {
+  const bool known = !e.owner.expired();
+  const bool same = known && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct;
+  if (!same || !e.surface) {
     if (e.surface) cairo_surface_destroy(e.surface);
     e.surface = nullptr;
+    if (known && !same) {
+      // Changed since it was last drawn (turning, scaling, or drawn anew every frame): an image
+      // would serve this one frame only, so it is drawn directly until it stays as it is for a
+      // frame.
+      e.version = o.version();
+      e.a = m.a;
+      e.b = m.b;
+      e.c = m.c;
+      e.d = m.d;
+      e.ct = ct;
+      e.lastUsed = frames_;
+      return false;
+    }
     Rectangle b = o.boundsIn(m);
     if (o.kind() == DisplayKind::Text) b = b.united(m.applyBounds(o.contentBounds()));
     if (b.isEmpty() || b.width * b.height > MAX_CACHED_AREA) {

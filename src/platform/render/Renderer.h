@@ -76,8 +76,9 @@ class Renderer {
                 const display::ColorTransform& ct, bool maskMode);
   void prune();
   // Draws a leaf (a shape or a text field), or a container cached as a bitmap, from an image made
-  // the first time it was drawn at this scale and colour; false when it is too large to keep,
-  // and it must be drawn directly.
+  // the first time it was drawn, or once it was drawn twice alike (content, scale, turn and
+  // colour) after a change; false when it must be drawn directly: it changed since the last
+  // frame, or it is too large to keep.
   bool drawCachedLeaf(cairo_t* cr, display::DisplayObject& o, const display::Matrix& m, const display::ColorTransform& ct);
 
   int width_, height_;

@@ -3,6 +3,7 @@
 // player, an observer and a master would.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,10 +106,8 @@ class TableE2E : public kelfakes::KelFixture {
     c.host->gameStart("3001", std::to_string(table), role);
     ASSERT_TRUE(pumpUntil([&] { return c.model->roundInfo() && c.model->defaultIp().has_value(); }));
   }
-  bool pumpUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) loop.runtime.runFrame();
-    return done();
-  }
+  // Frames without moving the clock until `done`: waits for the house's bytes, never program time.
+  bool pumpUntil(const std::function<bool()>& done) { return loop.pumpUntil(done, 10000); }
   // Program time on the manual clock, with the loopback bytes between let through.
   void runFor(std::int64_t ms) {
     for (std::int64_t t = 0; t < ms; t += 100) {

@@ -287,4 +287,17 @@ TEST(Renderer, CachedImagesFollowEveryChange) {
   EXPECT_PIXEL(s.at(55, 55), RED);
   leaf->setScale(2);
   EXPECT_PIXEL(s.at(65, 65), RED);
+  // Held at its new scale while something else moves: now drawn from an image of that scale.
+  group->setX(30);
+  EXPECT_PIXEL(s.at(65, 65), RED);
+  EXPECT_PIXEL(s.at(71, 71), WHITE);
+  EXPECT_PIXEL(s.at(35, 5), GREEN);
+  // Turned a little every frame, then held: each frame shows the turn of the moment.
+  for (double turn : {10.0, 20.0, 20.0}) {
+    leaf->setRotation(turn);
+    group->setX(group->x() == 30 ? 31 : 30);
+    SCOPED_TRACE(turn);
+    EXPECT_PIXEL(s.at(52, 56), RED);
+    EXPECT_PIXEL(s.at(68, 52), WHITE);  // a corner the turn moved away
+  }
 }

@@ -38,8 +38,10 @@ struct Bets {
 class TableScreenPictures : public tabletest::TableFixture {
  protected:
   void SetUp() override {
-    platform::render::installTextMeasurer();
     TableFixture::SetUp();
+    // After the fixture's set-up, which puts back the fixed-advance measurer: labels must be
+    // sized by the faces the renderer draws with, or the pictures clip their texts.
+    platform::render::installTextMeasurer();
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);
 

@@ -147,6 +147,22 @@ TEST_F(ControllerTest, StatusAndRoundReactions) {
   EXPECT_TRUE(said("WAIT_FOR_NEW_GAME"));
 }
 
+TEST_F(ControllerTest, TheHandNumberGatesChangeRoadBox) {
+  struct Case {
+    const char* role;
+    const char* roundNo;
+    bool unlocked;
+  };
+  for (const Case& k : {Case{"master", "2-6", true}, Case{"host", "2-9", true}, Case{"master", "2-5", false},
+                        Case{"master", "7", false}, Case{"master", "2-x", false}, Case{"seat", "2-9", false}}) {
+    SCOPED_TRACE(std::string(k.role) + " " + k.roundNo);
+    enter(k.role);
+    betting("R1", k.roundNo);
+    EXPECT_EQ(ctrl().masterButtons()->changeRoadBoxBtn()->autoMouseStatus(), k.unlocked);
+    host->gameStop();
+  }
+}
+
 TEST_F(ControllerTest, UnknownAndCancelledRoundAlerts) {
   enter();
   betting();

@@ -92,6 +92,10 @@ TEST_F(SqueezeTest, TheModeFollowsAChangeOfSqueezer) {
   dealing("u1");
   EXPECT_EQ(ctrl().miMode(), "v");
   EXPECT_TRUE(panel().miPoker1()->isMostVIP());
+  // An update without cards touches neither the card row nor the squeeze panel.
+  update(Value::object({{"poker", ""}}));
+  EXPECT_TRUE(panel().visible());
+  EXPECT_EQ(ctrl().pokerPanel()->tmpPoker(), std::optional<std::string>("S.5,H.13,D.2,C.1,,"));
 }
 
 TEST_F(SqueezeTest, DragsAndOpenedCardsGoOutPushesAreReplayed) {

@@ -35,6 +35,37 @@ TEST_F(InfoSheets, StripShowsRoleTextsAndItsResetKeepsTheTotal) {
   for (const char* f : {"roundNO", "tableNO", "credit"}) EXPECT_EQ(strip->textOf(f), "") << f;
 }
 
+// The base sheet over an art clip that has all six fields, each with a leftover text.
+class FullSheet : public DealerUserInfoPanel {
+ public:
+  explicit FullSheet(std::shared_ptr<platform::display::MovieClip> art) : art_(std::move(art)) {}
+
+ protected:
+  void initUI() override { setInfo(art_); }
+
+ private:
+  std::shared_ptr<platform::display::MovieClip> art_;
+};
+
+TEST_F(InfoSheets, BaseResetEmptiesTheTextsButTheTotalReadsZero) {
+  platform::art::ArtLibrary lib;
+  ASSERT_TRUE(lib.loadString(R"(<art><symbol name="Sheet">
+      <text name="dealerName">d</text><text name="tableNO">t</text><text name="roundNO">r</text>
+      <text name="userName">u</text><text name="credit">c</text><text name="totalBet">b</text>
+    </symbol></art>)").ok());
+  auto sheet = std::make_shared<FullSheet>(lib.create("Sheet"));
+  sheet->build();
+  for (const char* f : {"dealerName", "tableNO", "roundNO", "userName", "credit"}) EXPECT_EQ(sheet->textOf(f), "") << f;
+  EXPECT_EQ(sheet->textOf("totalBet"), "0");
+  sheet->updateDealerName("Lily");
+  sheet->setUserName("anna");
+  EXPECT_EQ(sheet->textOf("dealerName"), "Lily");
+  EXPECT_EQ(sheet->textOf("userName"), "anna");
+  sheet->reset();
+  EXPECT_EQ(sheet->textOf("userName"), "");
+  EXPECT_EQ(sheet->textOf("totalBet"), "0");
+}
+
 TEST_F(InfoSheets, UserSheetStartsAtZeroAndItsTabsRaiseTheirEvents) {
   auto sheet = UserInfoApp::create();
   stage->addChild(sheet);

@@ -19,8 +19,10 @@ namespace {
 class PanelPictures : public tabletest::TableFixture {
  protected:
   void SetUp() override {
-    platform::render::installTextMeasurer();
     TableFixture::SetUp();
+    // After the fixture's set-up, which puts back the fixed-advance measurer: texts are sized
+    // by the faces the renderer draws with, or the pictures clip them.
+    platform::render::installTextMeasurer();
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     stage->setColor(0x0E5A36);
     std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);

@@ -27,8 +27,10 @@ class ControllerScreenPreview : public tabletest::ControllerFixture {
  protected:
   framework::XmlDocMap dictionaries() override { return shippedDictionary(); }
   void SetUp() override {
-    platform::render::installTextMeasurer();
     ControllerFixture::SetUp();
+    // After the fixture's set-up, which puts back the fixed-advance measurer: texts are sized
+    // by the faces the renderer draws with, or the pictures clip them.
+    platform::render::installTextMeasurer();
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     // The lobby's dark screen shows through the top strip, which the table leaves free.
     stage->setColor(0x0B1A12);
@@ -91,6 +93,17 @@ TEST_F(ControllerScreenPreview, BettingSqueezeAndResult) {
   loop.advance(cards::MiPokerPanel::SEND_DELAY_MS + BacVIPViewModelAppVer2::MIPOKER_CLOSE_MS);
   snap("controller-result.png");
   EXPECT_FALSE(ctrl().squeezePanel()->visible());
+
+  // The same table seen by an observer while the seat squeezes the banker's cards.
+  host->gameStop();
+  enter("observer", "carl", "10,100,1000");
+  seats({{"u1", "anna"}, {"u2", "bobby12"}});
+  update(Value::object({{"status", "betting"}, {"roundSerial", "25061232"}, {"roundNo", "3-15"}, {"countDown", 3}}));
+  update(Value::object({{"status", "dealing"}, {"countDown", 0}, {"poker", "S.5,H.13,D.2,C.1,,"},
+                        {"pokershow", "Y,N,Y,N,N,N"}, {"miing", "1"}, {"mitype", "banker"}, {"miName", "u2"},
+                        {"pokerDown", 9}}));
+  snap("controller-watching.png");
+  EXPECT_TRUE(ctrl().squeezePanel()->visible());
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ class TableScreenPreview : public tabletest::TableFixture {
  protected:
   framework::XmlDocMap dictionaries() override { return shippedDictionary(); }
   void SetUp() override {
-    platform::render::installTextMeasurer();
     TableFixture::SetUp();
+    // After the fixture's set-up, which puts back the fixed-advance measurer: texts are sized
+    // by the faces the renderer draws with, or the pictures clip them.
+    platform::render::installTextMeasurer();
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);
   }

@@ -82,13 +82,13 @@ void BacLimitPanel::setData(const LimitSource& getLimit) {
     if (auto f = textIn(limitUI_.get(), r.value)) f->setText(limitText(getLimit(r.key)));
 }
 
-// Hiding only the art clip would leave an empty sheet for the rest of the run (the clip is shown
-// once, at set-up); the sheet itself goes, and shows whole the next time it is opened.
 void BacLimitPanel::setData(const std::shared_ptr<game::LimiterFace>& limiter) {
   if (!limiter) return;
   setData([&limiter](const std::string& key) { return limiter->getLimit(key); });
 }
 
+// Hiding only the art clip would leave an empty sheet for the rest of the run (the clip is shown
+// once, at set-up); the sheet itself goes, and shows whole the next time it is opened.
 void BacLimitPanel::onCloseLimitPanel() { setVisible(false); }
 
 std::string BacLimitPanel::textOf(const std::string& childName) const {

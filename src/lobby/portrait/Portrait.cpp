@@ -1,4 +1,4 @@
-#include "lobby/Portrait.h"
+#include "lobby/portrait/Portrait.h"
 
 #include <algorithm>
 #include <array>
