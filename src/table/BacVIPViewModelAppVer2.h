@@ -164,6 +164,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void creditLine();
   void showVideo();
   void lockDeals();
+  void raiseUnknown();
 
   // Bets, chips and the toolbar.
   void betSensorListen(BetSensorPanelEvent& e);
@@ -252,6 +253,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   std::string tmpWaitPokerShow_;
 
   std::vector<platform::core::Subscription> wiring_;
+  platform::core::Subscription unknownWatch_;
 };
 
 }  // namespace table

@@ -154,7 +154,8 @@ TEST_F(ControllerTest, TheHandNumberGatesChangeRoadBox) {
     bool unlocked;
   };
   for (const Case& k : {Case{"master", "2-6", true}, Case{"host", "2-9", true}, Case{"master", "2-5", false},
-                        Case{"master", "7", false}, Case{"master", "2-x", false}, Case{"seat", "2-9", false}}) {
+                        Case{"master", "7", false}, Case{"master", "2-x", false}, Case{"master", "2-6x", false},
+                      Case{"master", "2-", false}, Case{"seat", "2-9", false}}) {
     SCOPED_TRACE(std::string(k.role) + " " + k.roundNo);
     enter(k.role);
     betting("R1", k.roundNo);
@@ -179,6 +180,22 @@ TEST_F(ControllerTest, UnknownAndCancelledRoundAlerts) {
   update(Value::object({{"result", "3"}}));
   update(Value::object({{"result", "-1"}}));
   EXPECT_EQ(alertCount("ROUND_ID : R1.  ROUND_CANCEL"), 2u);
+
+  // Another alert put up over the unknown-round one takes its place: the next update that still
+  // reports the round unknown brings it back, and the other alert is not closed in its name.
+  update(Value::object({{"unknown", "true"}, {"result", "0"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "3"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "-1"}}));
+  EXPECT_EQ(alertCount("UNKNOWN"), 2u);
+  update(Value::object({{"unknown", "true"}}));
+  EXPECT_EQ(alertCount("UNKNOWN"), 3u);
+  EXPECT_TRUE(ctrl().showUnknown());
+  update(Value::object({{"unknown", "true"}, {"result", "3"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "-1"}}));
+  const auto closes = std::count(panels->calls.begin(), panels->calls.end(), "closeAlert");
+  update(Value::object({{"unknown", "false"}}));
+  EXPECT_EQ(std::count(panels->calls.begin(), panels->calls.end(), "closeAlert"), closes);
+  EXPECT_FALSE(ctrl().showUnknown());
 }
 
 TEST_F(ControllerTest, HeartbeatWatchdog) {
