@@ -98,7 +98,7 @@ void loadArtOnce(const std::string& dir, const char* folder, const char* probe) 
 
 std::shared_ptr<BacVIPViewModelAppVer2> BacVIPViewModelAppVer2::create() {
   const std::string dir = platform::core::Settings::instance().get("art-dir", "assets/art");
-  loadArtOnce(dir, "table", "BacTableFelt");
+  loadArtOnce(dir, "table", "BacBg");
   loadArtOnce(dir, "cards", "PokerAllMC");
   loadArtOnce(dir, "video", "VideoselectBtn");
   loadArtOnce(dir, "roads", "RoutePanel");
@@ -138,17 +138,22 @@ void BacVIPViewModelAppVer2::buildScreen() {
   video_->setSize("big");
   addChild(video_);
 
-  felt_ = art.create("BacTableFelt");
+  felt_ = art.create("BacBg");
   felt_->setMouseEnabled(false);
   felt_->setMouseChildren(false);
   addChild(felt_);
-  labelBetAreas(*felt_);
 
   lights_ = BacResultPanel::create(art.create("ResultAll"));
   lights_->setY(LIGHTS_Y);
   lights_->setMouseEnabled(false);
   lights_->setMouseChildren(false);
   addChild(lights_);
+
+  betLabels_ = art.create("BetLan");
+  betLabels_->setMouseEnabled(false);
+  betLabels_->setMouseChildren(false);
+  addChild(betLabels_);
+  labelBetAreas(*betLabels_);
 
   dealerInfo_ = DealerInfoApp::create();
   dealerInfo_->setPosition(STRIP_X, STRIP_Y);

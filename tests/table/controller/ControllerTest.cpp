@@ -7,6 +7,7 @@
 
 #include "cards/BacComputerPokerPanel.h"
 #include "cards/MiPokerPanelVer2.h"
+#include "platform/display/TextField.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
@@ -61,7 +62,7 @@ TEST_F(ControllerTest, TheScreenIsBuiltOnceInItsOrderAndPlaces) {
   const auto controller = host->controller();
   // Each later piece lies above the earlier ones.
   std::vector<std::shared_ptr<platform::display::DisplayObject>> order = {
-      c.roadMap(),      c.videoPanel(),  c.felt(),       c.lights(),     c.infoStrip(),  c.commandPanel(),
+      c.roadMap(),      c.videoPanel(),  c.felt(),       c.lights(),     c.betLabels(),  c.infoStrip(),  c.commandPanel(),
       c.masterButtons(), c.pokerPanel(),  c.chipStacks(), c.betAreas(),   c.messageLine(), c.chipTray(),
       c.routeChooser(), c.limitSheet(),  c.userSheet(),  c.toolbar(),    c.squeezePanel()};
   int last = -1;
@@ -78,6 +79,8 @@ TEST_F(ControllerTest, TheScreenIsBuiltOnceInItsOrderAndPlaces) {
   EXPECT_EQ(c.pokerPanel()->x(), 570);
   EXPECT_EQ(c.roadMap()->y(), 56.1);
   EXPECT_EQ(c.routeChooser()->x(), 19.5);
+  EXPECT_FALSE(c.betLabels()->mouseEnabled());
+  EXPECT_EQ(c.betLabels()->getChildByNameAs<platform::display::TextField>("label1")->text(), "BETAREA_1");
   for (const auto& hidden : std::vector<std::shared_ptr<platform::display::DisplayObject>>{
            c.betAreas(), c.pokerPanel(), c.limitSheet(), c.userSheet(), c.chipChooser(), c.squeezePanel()})
     EXPECT_FALSE(hidden->visible()) << hidden->name();
