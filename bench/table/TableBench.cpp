@@ -48,7 +48,8 @@ struct Screen {
     const std::uint64_t before = display::DisplayObject::liveCount();
     const long long bytes = bench::liveHeapBytes();
 
-    stage->addChild(ArtLibrary::shared().create("BacTableFelt"));
+    stage->addChild(ArtLibrary::shared().create("BacBg"));
+    stage->addChild(ArtLibrary::shared().create("BetLan"));
     auto lights = ArtLibrary::shared().create("ResultAll");
     lights->setY(390.3);
     stage->addChild(lights);

@@ -42,7 +42,8 @@ void BM_WholeTableScreenFrame(benchmark::State& state) {
     double getAmount(std::int32_t type) const { return 150.5 * type; }
   };
   auto& art = platform::art::ArtLibrary::shared();
-  stage->addChild(art.create("BacTableFelt"));
+  stage->addChild(art.create("BacBg"));
+  stage->addChild(art.create("BetLan"));
   auto lights = BacResultPanel::create(art.create("ResultAll"));
   lights->setY(390.3);
   stage->addChild(lights);

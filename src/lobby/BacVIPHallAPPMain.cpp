@@ -133,7 +133,8 @@ void BacVIPHallAPPMain::alreadyHave() {
   chooser_->setIsRMB("Y");
   child<TextField>(*bg_, "creditTxt")->setText("");
   carousel_->reSetFocusNum();
-  splitTimer_.reset();
+  // Stopped, not restarted: no filter is active after a new login.
+  splitTimer_.stop();
   kept_ = {100};
   carousel_->updatePic(chooser_->getGameListArr(), false);
   for (int i = 0; i < 4; ++i) splitLook(i, "up");

@@ -1,6 +1,7 @@
 #include "lobby/PicLoop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/Events.h"
@@ -230,7 +231,10 @@ void PicLoop::clickRight() {
 
 void PicLoop::touch(std::size_t listIndex) {
   if (listIndex >= list_.size()) return;
-  const double x = pic(listIndex)->x();
+  // A glide taken over in mid-flight can end a rounding error off its slot (a picture coming in
+  // from the left waiting place lands at 175.00000000000003), which would read as the wrong side
+  // or as off the centre: the place is read at a twentieth of a pixel.
+  const double x = std::round(pic(listIndex)->x() * 20) / 20;
   if (x == CENTRE_X) return;
   right_ = x <= 175;
   if (x == 66 || x == 645) secondStep_ = true;

@@ -43,7 +43,7 @@ using TableArray = std::vector<std::shared_ptr<const TableRecord>>;
 
 // The integer value of a name after its first character ("V12" -> 12); 0 when that is no number.
 int tableNumberOf(const std::string& gameCodeName);
-// A text read as a number the way the feed means it: "" and non-numbers give NaN.
+// A text read as a number the way the feed means it: "" gives 0, a non-number NaN.
 double numberOf(const std::string& text);
 // A text read as an integer: leading digits with an optional sign, a fraction cut off; 0 when
 // there is no number.

@@ -5,6 +5,7 @@
 
 #include "cards/BacComputerPokerPanel.h"
 #include "cards/MiPokerPanelVer2.h"
+#include "framework/events/KelStatusEvent.h"
 #include "framework/kel/Kel.h"
 #include "game/BacVip.h"
 #include "game/LiveGameEvent.h"
@@ -52,14 +53,20 @@ std::int32_t intOf(double v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(std::trunc(v), 4294967296.0))));
 }
 
-// A 32-bit integer from a server text: "1" gives 1, "" or anything else that is no number 0.
-std::int32_t intOf(const std::string& text) {
-  if (text.empty()) return 0;
+// The number a server text denotes: blanks around it are ignored, the empty text is 0, and a
+// text that is not wholly a number ("6x") is NaN rather than its leading digits.
+double numberOf(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return 0;
+  const auto last = text.find_last_not_of(" \t\r\n");
+  const std::string body = text.substr(first, last - first + 1);
   char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(v)) return 0;
-  return intOf(v);
+  const double v = std::strtod(body.c_str(), &end);
+  return end == body.c_str() + body.size() ? v : NAN;
 }
+
+// A 32-bit integer from a server text: "1" gives 1, "" or anything else that is no number 0.
+std::int32_t intOf(const std::string& text) { return intOf(numberOf(text)); }
 
 // The text from its fourth character on (characters, not bytes: names may be Chinese).
 std::string fromFourthCharacter(const std::string& name) {
@@ -91,7 +98,7 @@ void loadArtOnce(const std::string& dir, const char* folder, const char* probe) 
 
 std::shared_ptr<BacVIPViewModelAppVer2> BacVIPViewModelAppVer2::create() {
   const std::string dir = platform::core::Settings::instance().get("art-dir", "assets/art");
-  loadArtOnce(dir, "table", "BacTableFelt");
+  loadArtOnce(dir, "table", "BacBg");
   loadArtOnce(dir, "cards", "PokerAllMC");
   loadArtOnce(dir, "video", "VideoselectBtn");
   loadArtOnce(dir, "roads", "RoutePanel");
@@ -131,17 +138,22 @@ void BacVIPViewModelAppVer2::buildScreen() {
   video_->setSize("big");
   addChild(video_);
 
-  felt_ = art.create("BacTableFelt");
+  felt_ = art.create("BacBg");
   felt_->setMouseEnabled(false);
   felt_->setMouseChildren(false);
   addChild(felt_);
-  labelBetAreas(*felt_);
 
   lights_ = BacResultPanel::create(art.create("ResultAll"));
   lights_->setY(LIGHTS_Y);
   lights_->setMouseEnabled(false);
   lights_->setMouseChildren(false);
   addChild(lights_);
+
+  betLabels_ = art.create("BetLan");
+  betLabels_->setMouseEnabled(false);
+  betLabels_->setMouseChildren(false);
+  addChild(betLabels_);
+  labelBetAreas(*betLabels_);
 
   dealerInfo_ = DealerInfoApp::create();
   dealerInfo_->setPosition(STRIP_X, STRIP_Y);
@@ -340,6 +352,7 @@ void BacVIPViewModelAppVer2::removeHandle() {
   checkConnectCloseT_.stop();
   checkConnectNum_ = 0;
   mipokerOpenTime_.stop();
+  unknownWatch_.reset();
   if (showUnknown_) {
     Kel::closeAlert();
     showUnknown_ = false;
@@ -418,9 +431,9 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
   dealerInfo_->setTableStatus(role());
 
   if (round.unknown() == "true") {
-    if (!showUnknown_) Kel::createAlert(Kel::getDictID("UNKNOWN"), "", false, false, 0);
-    showUnknown_ = true;
+    if (!showUnknown_) raiseUnknown();
   } else if (showUnknown_) {
+    unknownWatch_.reset();
     Kel::closeAlert();
     showUnknown_ = false;
   }
@@ -430,7 +443,7 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
   if (countdown == 1) mp3_->StatusMp3("mp3_sotpbet");
 
   const auto pieces = split(round.roundNo(), '-');
-  const double hand = pieces.size() > 1 && !pieces[1].empty() ? std::strtod(pieces[1].c_str(), nullptr) : NAN;
+  const double hand = pieces.size() > 1 ? numberOf(pieces[1]) : NAN;
   if (hand > 5) {
     if (masterOrHost()) master_->unlockChangeRoadBox(true);
   } else {
@@ -467,6 +480,19 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
     Kel::createAlert(Kel::getDictID("ROUND_ID") + " : " + round.roundSerial() + ".  " + Kel::getDictID("ROUND_CANCEL"),
                      "", true, true, CHIP_ALERT_MS);
   }
+}
+
+void BacVIPViewModelAppVer2::raiseUnknown() {
+  const std::string text = Kel::getDictID("UNKNOWN");
+  Kel::createAlert(text, "", false, false, 0);
+  showUnknown_ = true;
+  // The alert box holds one alert: another one put up over it (a cancelled round, a refused
+  // chip) takes its place, and the next update that still reports the round unknown brings it
+  // back. Closing it then would close the other alert instead.
+  unknownWatch_ = Kel::bus().subscribe(framework::KelStatusEvent::ALERT, [this, text](Event& e) {
+    const auto* a = e.as<framework::KelStatusEvent>();
+    if (a && a->alertText != text) showUnknown_ = false;
+  });
 }
 
 // ---- player record --------------------------------------------------------------------------

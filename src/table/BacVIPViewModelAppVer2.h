@@ -125,6 +125,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   const std::shared_ptr<video::VideoHDSD>& videoPanel() const { return video_; }
   const std::shared_ptr<platform::display::MovieClip>& felt() const { return felt_; }
   const std::shared_ptr<BacResultPanel>& lights() const { return lights_; }
+  const std::shared_ptr<platform::display::MovieClip>& betLabels() const { return betLabels_; }
   const std::shared_ptr<DealerInfoApp>& infoStrip() const { return dealerInfo_; }
   const std::shared_ptr<CommandUI>& commandPanel() const { return command_; }
   const std::shared_ptr<VIPSpecialBtnUI>& masterButtons() const { return master_; }
@@ -164,6 +165,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void creditLine();
   void showVideo();
   void lockDeals();
+  void raiseUnknown();
 
   // Bets, chips and the toolbar.
   void betSensorListen(BetSensorPanelEvent& e);
@@ -200,6 +202,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   std::shared_ptr<video::VideoHDSD> video_;
   std::shared_ptr<platform::display::MovieClip> felt_;
   std::shared_ptr<BacResultPanel> lights_;
+  std::shared_ptr<platform::display::MovieClip> betLabels_;
   std::shared_ptr<DealerInfoApp> dealerInfo_;
   std::shared_ptr<CommandUI> command_;
   std::shared_ptr<VIPSpecialBtnUI> master_;
@@ -252,6 +255,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   std::string tmpWaitPokerShow_;
 
   std::vector<platform::core::Subscription> wiring_;
+  platform::core::Subscription unknownWatch_;
 };
 
 }  // namespace table

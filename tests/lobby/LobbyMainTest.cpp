@@ -313,6 +313,7 @@ TEST_F(LobbyMain, ARestartStopsTheTableAndClosesTheOldVipHall) {
   EXPECT_TRUE(lobbyView().chooser()->entryOpen());
   EXPECT_EQ(lobbyView().creditText(), "");
   EXPECT_EQ(lobbyView().activeSplit(), "");
+  EXPECT_FALSE(lobbyView().splitTimerRunning());
   for (const char* b : BacVIPHallAPPMain::SPLIT_BUTTONS) {
     EXPECT_EQ(std::dynamic_pointer_cast<platform::display::MovieClip>(bgChild(b))->currentLabel(), "up") << b;
   }

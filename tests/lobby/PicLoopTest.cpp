@@ -134,6 +134,28 @@ TEST_F(Carousel, ATouchMovesByThePicturesPlace) {
   }
 }
 
+// A glide that took over from another ends where its arithmetic lands, which can be a rounding
+// error off the slot; the touch must still read the slot it stands in.
+TEST_F(Carousel, ATouchReadsThePlaceOfAPictureJustOffItsSlot) {
+  struct Case {
+    double slot, off;
+    int centre;
+  } cases[] = {{175, 3e-14, 6}, {317, -6e-14, 1}, {317, 6e-14, 1}, {66, 1e-13, 5}, {645, -1e-13, 3}};
+  for (const Case& c : cases) {
+    make(6);
+    loopView->updatePic(chooser->getGameListArr());
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < loopView->list().size(); ++i)
+      if (loopView->list()[i]->dealerPic->x() == c.slot) index = i;
+    loopView->list()[index]->dealerPic->setX(c.slot + c.off);
+    loopView->touch(index);
+    settle();
+    EXPECT_EQ(centreTable(), c.centre) << "x " << c.slot << " + " << c.off;
+    stage->removeChild(loopView);
+    stage->removeChild(chooser);
+  }
+}
+
 TEST_F(Carousel, ATapOnThePictureReachesTheCarousel) {
   make(5);
   loopView->updatePic(chooser->getGameListArr());

@@ -45,9 +45,11 @@ class TableScreenPictures : public tabletest::TableFixture {
     stage->setScreenSize(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
     std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);
 
-    felt = ArtLibrary::shared().create("BacTableFelt");
+    felt = ArtLibrary::shared().create("BacBg");
     stage->addChild(felt);
-    labelBetAreas(*felt);
+    labels = ArtLibrary::shared().create("BetLan");
+    stage->addChild(labels);
+    labelBetAreas(*labels);
     lights = BacResultPanel::create(ArtLibrary::shared().create("ResultAll"));
     lights->setY(390.3);
     stage->addChild(lights);
@@ -99,6 +101,7 @@ class TableScreenPictures : public tabletest::TableFixture {
   }
 
   std::shared_ptr<platform::display::MovieClip> felt;
+  std::shared_ptr<platform::display::MovieClip> labels;
   std::shared_ptr<BacResultPanel> lights;
   std::shared_ptr<BetSensorPanel> zones;
   std::shared_ptr<ChipStackPanel> stacks;
@@ -172,7 +175,7 @@ TEST_F(TableScreenPictures, TheToolbarOpen) {
   toolbar->serviceBtn()->dispatchEvent(click);
   toolbar->functionBtn()->dispatchEvent(click);
   snap("table-toolbar-service.png");
-  EXPECT_EQ(felt->getChildByNameAs<platform::display::TextField>("label12")->text(), "EITHER PAIR");
+  EXPECT_EQ(labels->getChildByNameAs<platform::display::TextField>("label12")->text(), "EITHER PAIR");
   EXPECT_TRUE(toolbar->functionUI()->visible());
   EXPECT_TRUE(toolbar->toolUI()->visible());
 

@@ -7,6 +7,7 @@
 
 #include "cards/BacComputerPokerPanel.h"
 #include "cards/MiPokerPanelVer2.h"
+#include "platform/display/TextField.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
@@ -61,7 +62,7 @@ TEST_F(ControllerTest, TheScreenIsBuiltOnceInItsOrderAndPlaces) {
   const auto controller = host->controller();
   // Each later piece lies above the earlier ones.
   std::vector<std::shared_ptr<platform::display::DisplayObject>> order = {
-      c.roadMap(),      c.videoPanel(),  c.felt(),       c.lights(),     c.infoStrip(),  c.commandPanel(),
+      c.roadMap(),      c.videoPanel(),  c.felt(),       c.lights(),     c.betLabels(),  c.infoStrip(),  c.commandPanel(),
       c.masterButtons(), c.pokerPanel(),  c.chipStacks(), c.betAreas(),   c.messageLine(), c.chipTray(),
       c.routeChooser(), c.limitSheet(),  c.userSheet(),  c.toolbar(),    c.squeezePanel()};
   int last = -1;
@@ -78,6 +79,8 @@ TEST_F(ControllerTest, TheScreenIsBuiltOnceInItsOrderAndPlaces) {
   EXPECT_EQ(c.pokerPanel()->x(), 570);
   EXPECT_EQ(c.roadMap()->y(), 56.1);
   EXPECT_EQ(c.routeChooser()->x(), 19.5);
+  EXPECT_FALSE(c.betLabels()->mouseEnabled());
+  EXPECT_EQ(c.betLabels()->getChildByNameAs<platform::display::TextField>("label1")->text(), "BETAREA_1");
   for (const auto& hidden : std::vector<std::shared_ptr<platform::display::DisplayObject>>{
            c.betAreas(), c.pokerPanel(), c.limitSheet(), c.userSheet(), c.chipChooser(), c.squeezePanel()})
     EXPECT_FALSE(hidden->visible()) << hidden->name();
@@ -154,7 +157,8 @@ TEST_F(ControllerTest, TheHandNumberGatesChangeRoadBox) {
     bool unlocked;
   };
   for (const Case& k : {Case{"master", "2-6", true}, Case{"host", "2-9", true}, Case{"master", "2-5", false},
-                        Case{"master", "7", false}, Case{"master", "2-x", false}, Case{"seat", "2-9", false}}) {
+                        Case{"master", "7", false}, Case{"master", "2-x", false}, Case{"master", "2-6x", false},
+                      Case{"master", "2-", false}, Case{"seat", "2-9", false}}) {
     SCOPED_TRACE(std::string(k.role) + " " + k.roundNo);
     enter(k.role);
     betting("R1", k.roundNo);
@@ -179,6 +183,22 @@ TEST_F(ControllerTest, UnknownAndCancelledRoundAlerts) {
   update(Value::object({{"result", "3"}}));
   update(Value::object({{"result", "-1"}}));
   EXPECT_EQ(alertCount("ROUND_ID : R1.  ROUND_CANCEL"), 2u);
+
+  // Another alert put up over the unknown-round one takes its place: the next update that still
+  // reports the round unknown brings it back, and the other alert is not closed in its name.
+  update(Value::object({{"unknown", "true"}, {"result", "0"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "3"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "-1"}}));
+  EXPECT_EQ(alertCount("UNKNOWN"), 2u);
+  update(Value::object({{"unknown", "true"}}));
+  EXPECT_EQ(alertCount("UNKNOWN"), 3u);
+  EXPECT_TRUE(ctrl().showUnknown());
+  update(Value::object({{"unknown", "true"}, {"result", "3"}}));
+  update(Value::object({{"unknown", "true"}, {"result", "-1"}}));
+  const auto closes = std::count(panels->calls.begin(), panels->calls.end(), "closeAlert");
+  update(Value::object({{"unknown", "false"}}));
+  EXPECT_EQ(std::count(panels->calls.begin(), panels->calls.end(), "closeAlert"), closes);
+  EXPECT_FALSE(ctrl().showUnknown());
 }
 
 TEST_F(ControllerTest, HeartbeatWatchdog) {

@@ -53,7 +53,8 @@ class TableScreenPreview : public tabletest::TableFixture {
 
 TEST_F(TableScreenPreview, BettingDealingAndAResult) {
   auto& art = platform::art::ArtLibrary::shared();
-  stage->addChild(art.create("BacTableFelt"));
+  stage->addChild(art.create("BacBg"));
+  stage->addChild(art.create("BetLan"));
   auto lights = BacResultPanel::create(art.create("ResultAll"));
   lights->setY(390.3);
   stage->addChild(lights);
