@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "demo/Screen.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include "platform/render/Renderer.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "lobby/VIPBacAppDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -127,12 +132,205 @@ void addLobby(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
   };
   lobby.report = [&entry](Driver& d) {
     d.notes["balance"] = shownText(d, "creditTxt");
+    d.notes["table"] = shownText(d, "tableNum");
     return shownText(d, "userID") + " is in the lobby, balance " + shownText(d, "creditTxt") + ", " +
            std::to_string(tablesListed(entry)) + " tables, " + shownText(d, "tableNum") + " in front (dealer " +
            shownText(d, "dealerName") + ")";
   };
   lobby.snapshot = snapshot;
   steps.push_back(std::move(lobby));
+}
+
+std::shared_ptr<DisplayObject> enabledShown(Driver& d, const char* name) {
+  auto b = findShown(d.stage(), name);
+  return b && b->mouseEnabled() ? b : nullptr;
+}
+
+// Whether most of a rectangle of the screen is lit (not the black of a video area with no frame).
+bool lit(Driver& d, double x, double y, double w, double h) {
+  platform::render::Renderer r(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
+  r.render(d.stage());
+  int bright = 0, all = 0;
+  for (int py = static_cast<int>(y); py < static_cast<int>(y + h); py += 4)
+    for (int px = static_cast<int>(x); px < static_cast<int>(x + w); px += 4) {
+      const std::uint32_t p = r.pixel(px, py);
+      ++all;
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 120) ++bright;
+    }
+  return all > 0 && bright * 5 > all;
+}
+
+double money(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+  return digits.empty() ? -1 : std::strtod(digits.c_str(), nullptr);
+}
+
+void addTable(std::vector<Step>& steps, shell::Entry&, const RoadOptions& o) {
+  Step enter;
+  enter.name = "table";
+  enter.awaited = "the table screen (the bet areas, commitBtn, the credit)";
+  enter.limitMs = o.stepLimitMs;
+  enter.act = [](Driver& d) {
+    for (const char* role : {"seatEnter", "hostEnter"}) {
+      if (auto b = enabledShown(d, role)) {
+        d.notes["role"] = role;
+        tap(d.stage(), *b);
+        return;
+      }
+    }
+    d.fail("no role button of the front table could be tapped");
+  };
+  enter.done = [](Driver& d) {
+    return findShown(d.stage(), "area1") && findShown(d.stage(), "commitBtn") && !shownText(d, "credit").empty();
+  };
+  enter.report = [](Driver& d) {
+    return "entered " + d.notes["table"] + " as " + (d.notes["role"] == "seatEnter" ? "a seated player" : "the host") +
+           ": " + shownText(d, "tableNO") + ", round " + shownText(d, "roundNO") + ", credit " + shownText(d, "credit");
+  };
+  enter.snapshot = "05-table.png";
+  steps.push_back(std::move(enter));
+
+  Step chips;
+  chips.name = "chips";
+  chips.awaited = "the chosen chips in the tray";
+  chips.limitMs = o.stepLimitMs;
+  chips.act = [](Driver& d) {
+    if (!findShown(d.stage(), "saveChipBtn")) return;
+    for (const char* n : {"chipbtnS100", "chipbtnS500"})
+      if (auto b = findShown(d.stage(), n)) tap(d.stage(), *b);
+    if (auto save = findShown(d.stage(), "saveChipBtn")) tap(d.stage(), *save);
+  };
+  chips.done = [](Driver& d) {
+    if (auto close = findShown(d.stage(), "f_exit")) {
+      // Once: the box fades out after the tap, and a tap on the fading box would start it again.
+      if (!d.counts["alert closed"]++) tap(d.stage(), *close);
+      return false;
+    }
+    if (findShown(d.stage(), "settingUI")) {
+      if (++d.counts["chip taps"] % 10 == 1)
+        if (auto exit = findShown(d.stage(), "exitBtn")) tap(d.stage(), *exit);
+      return false;
+    }
+    return findShown(d.stage(), "customChipUI") && findShown(d.stage(), "100");
+  };
+  chips.report = [](Driver&) { return std::string("chips 100 and 500 in the tray"); };
+  chips.snapshot = "06-chips.png";
+  steps.push_back(std::move(chips));
+
+  if (o.video) {
+    Step video;
+    video.name = "video";
+    video.awaited = "the dealer's video in its area";
+    video.limitMs = 20000;
+    video.act = [](Driver& d) { d.counts["video from"] = d.runtime().now(); };
+    video.done = [](Driver& d) {
+      if (++d.counts["video frames"] % 10) return false;
+      return lit(d, 13.5, 60, 544, 306);
+    };
+    video.report = [](Driver& d) {
+      return "the dealer's video plays, " + std::to_string(d.runtime().now() - d.counts["video from"]) +
+             " ms after the chips";
+    };
+    video.snapshot = "07-video.png";
+    steps.push_back(std::move(video));
+  }
+
+  Step bet;
+  bet.name = "bet";
+  bet.awaited = "the bet of 300 on banker confirmed and taken from the credit";
+  bet.limitMs = 60000;
+  bet.done = [](Driver& d) {
+    if (!d.counts["placed"]) {
+      if (shownText(d, "message_txt") != "请下注") return false;
+      auto chip = findShown(d.stage(), "100");
+      auto banker = findShown(d.stage(), "area1");
+      auto commit = findShown(d.stage(), "commitBtn");
+      if (!chip || !banker || !commit) return false;
+      d.notes["credit before"] = shownText(d, "credit");
+      tap(d.stage(), *chip);
+      for (int i = 0; i < 3; ++i) tap(d.stage(), *banker);
+      tap(d.stage(), *commit);
+      d.counts["placed"] = 1;
+      return false;
+    }
+    if (alerted(d)) return false;
+    return money(shownText(d, "credit")) == money(d.notes["credit before"]) - 300;
+  };
+  bet.report = [](Driver& d) {
+    d.notes["round"] = shownText(d, "roundNO");
+    d.notes["credit after bet"] = shownText(d, "credit");
+    return "bet 300 on banker accepted, credit " + shownText(d, "credit");
+  };
+  bet.snapshot = "08-bet.png";
+  steps.push_back(std::move(bet));
+
+  // The betting closes and the cards are dealt; a host deals with the deal button when the
+  // round waits for it.
+  Step cards;
+  cards.name = "cards";
+  cards.awaited = "the betting closed and the cards dealt";
+  cards.limitMs = 60000;
+  cards.act = [](Driver& d) { d.counts["cards from"] = d.runtime().now(); };
+  cards.done = [](Driver& d) {
+    if (alerted(d)) return false;
+    const std::string message = shownText(d, "message_txt");
+    // Past the betting notice and the committed total ("总下注 ..."), the line follows the dealing.
+    if (!message.empty() && message != "请下注" && message.rfind("总下注", 0) != 0) {
+      d.notes["closed"] = message;
+      return true;
+    }
+    if (d.runtime().now() - d.counts["cards from"] > 3000 && !d.counts["dealt"]) {
+      if (auto caption = findText(d.stage(), "发牌")) {
+        if (auto* button = caption->parent(); button && tap(d.stage(), *button)) d.counts["dealt"] = 1;
+      }
+    }
+    return false;
+  };
+  cards.report = [](Driver& d) {
+    return std::string(d.counts["dealt"] ? "dealt by the host's deal button; " : "") + "the message line says \"" +
+           d.notes["closed"] + "\"";
+  };
+  cards.snapshot = "09-cards.png";
+  steps.push_back(std::move(cards));
+
+  Step next;
+  next.name = "next round";
+  next.awaited = "the round settled and the next round's betting";
+  next.limitMs = 90000;
+  next.done = [](Driver& d) {
+    if (alerted(d)) return false;
+    return shownText(d, "message_txt") == "请下注" && !shownText(d, "roundNO").empty() &&
+           shownText(d, "roundNO") != d.notes["round"];
+  };
+  next.report = [](Driver& d) {
+    const double change = money(shownText(d, "credit")) - money(d.notes["credit after bet"]);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", change);
+    return "round " + d.notes["round"] + " settled (" + buf + " back), credit " + shownText(d, "credit") +
+           "; round " + shownText(d, "roundNO") + " takes bets";
+  };
+  next.snapshot = "10-next-round.png";
+  steps.push_back(std::move(next));
+
+  Step leave;
+  leave.name = "leave";
+  leave.awaited = "the lobby again after the table's exit, with the balance of the table";
+  leave.limitMs = o.stepLimitMs;
+  leave.act = [](Driver& d) {
+    d.notes["table credit"] = shownText(d, "credit");
+    auto exit = findShown(d.stage(), "exitBtn");
+    if (!exit || !tap(d.stage(), *exit)) d.fail("the table's exit button could not be tapped");
+  };
+  leave.done = [](Driver& d) {
+    if (alerted(d)) return false;
+    return !findShown(d.stage(), "commitBtn") && !shownText(d, "creditTxt").empty() &&
+           money(shownText(d, "creditTxt")) == money(d.notes["table credit"]);
+  };
+  leave.report = [](Driver& d) { return "back in the lobby, balance " + shownText(d, "creditTxt"); };
+  leave.snapshot = "11-lobby-after.png";
+  steps.push_back(std::move(leave));
 }
 
 void addLogout(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& o) {
@@ -232,6 +430,8 @@ std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& o) {
   if (o.fault) {
     addFault(steps, entry, o);
     addLobby(steps, entry, o, "lobby again", "fault-3-lobby.png");
+  } else {
+    addTable(steps, entry, o);
   }
   addLogout(steps, entry, o);
   return steps;

@@ -1,7 +1,10 @@
 #pragma once
 // The player's road through the client, as steps for the demo driver: the login view after
-// start-up, the typed account and password, the login. Each step looks at the screen (the shell
-// is read for its state, which the screen shows too).
+// start-up, the typed account and password, the login, the lobby filled from the feed, a table
+// entered with its chips chosen, the dealer's video, a bet placed and committed, the cards dealt,
+// the round settled and the next one's betting, the way back to the lobby with its balance, and
+// the logout. Each step looks at the screen (the shell is read for its state, which the screen
+// shows too).
 
 #include <memory>
 #include <string>
@@ -21,6 +24,9 @@ struct RoadOptions {
   // After the login, the road through a lost simulator (whoever runs the road stops it and
   // starts it again): one alert, the login view, logging in again.
   bool fault = false;
+  // Whether the dealer's video is waited for at the table (a simulator without its media server
+  // shows none).
+  bool video = true;
   std::int64_t faultLimitMs = 60000;
 };
 

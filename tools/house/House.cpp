@@ -74,7 +74,10 @@ Result<void> House::start() {
   services_.add(game::GameService::PATH, [this](const std::string&, const std::string& rest) -> std::unique_ptr<Service> {
     if (rest.empty() || rest.size() > 4 || rest.find_first_not_of("0123456789") != std::string::npos || rest[0] == '0')
       return nullptr;
-    const std::string video = directory_.site.mediaServer.empty() ? options_.host : directory_.site.mediaServer;
+    // The dealer video's own server when it runs (nginx, on ports of its own), so that a client
+    // plays it there and not from the game's media server, which serves no streams.
+    std::string video = directory_.site.mediaServer.empty() ? options_.host : directory_.site.mediaServer;
+    if (video_ && video_->publishing() && !video_->addresses().empty()) video = video_->addresses().front();
     return std::make_unique<game::GameService>(runtime_, *accounts_, table(std::stoi(rest)), video);
   });
   for (const char* dealer : {"Dealer", "Anna", "Bella", "Cora", "Dana"}) {

@@ -1,5 +1,7 @@
 // The player's road of the demo, played in-process against the operator simulator on the manual
 // clock: the same steps, acting on the same screen, as scripts/demo plays on the real clock.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "demo/PlayerRoad.h"
@@ -28,21 +30,34 @@ class RoadE2E : public shelltest::ShellFixture {
   std::vector<std::string> printed;
 };
 
-TEST_F(RoadE2E, ThePlayerLogsInByTypingSeesTheLobbyFilledAndLogsOut) {
-  auto driver = play({});
-  ASSERT_FALSE(driver->failed()) << driver->failure();
-  ASSERT_EQ(printed.size(), 7u) << ::testing::PrintToString(printed);
+TEST_F(RoadE2E, ThePlayerPlaysARoundFromTheLoginViewToTheLogout) {
+  // The in-process simulator runs no media server, so the table shows no video.
+  demo::RoadOptions road;
+  road.video = false;
+  auto driver = play(road);
+  ASSERT_FALSE(driver->failed()) << driver->failure() << "\n" << ::testing::PrintToString(printed);
+  std::vector<std::string> steps;
+  for (const auto& line : printed) steps.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(steps, (std::vector<std::string>{"start", "typing", "login", "lobby", "table", "chips", "bet", "cards",
+                                             "next round", "leave", "logout", "demo", "demo"}));
   EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + 3),
             (std::vector<std::string>{"start: the login view shows",
                                       "typing: typed account player1@vip and a password of 8 characters",
                                       "login: player1@vip logged in"}));
   // The simulator's feed: six tables, the first in front, and the account's balance.
   EXPECT_EQ(printed[3], "lobby: player1 is in the lobby, balance ¥ 50000.00, 6 tables, 桌 1 in front (dealer Anna)");
-  EXPECT_EQ(printed[4], "logout: logged out, the login view shows again");
-  EXPECT_EQ(printed[5], "demo: every step happened");
+  EXPECT_EQ(printed[6], "bet: bet 300 on banker accepted, credit $ 49700.00");
+  // What the round paid back is on the table's credit, and the lobby shows the same balance.
+  const double after = std::strtod(printed[8].substr(printed[8].find("credit $ ") + 9).c_str(), nullptr);
+  EXPECT_TRUE(after == 49700 || after == 50000 || after > 50000) << printed[8];
+  char balance[64];
+  std::snprintf(balance, sizeof balance, "leave: back in the lobby, balance ¥ %.2f", after);
+  EXPECT_EQ(printed[9], balance);
+  EXPECT_EQ(printed[10], "logout: logged out, the login view shows again");
   EXPECT_EQ(lastId, "player1@vip");
   EXPECT_EQ(state(), "s_loginView");
-  for (const char* file : {"01-login-view.png", "02-login-typed.png", "03-logged-in.png", "04-lobby.png", "99-logged-out.png"})
+  for (const char* file : {"01-login-view.png", "04-lobby.png", "05-table.png", "08-bet.png", "10-next-round.png",
+                           "11-lobby-after.png", "99-logged-out.png"})
     EXPECT_TRUE(std::filesystem::exists(shots.path() + "/" + file)) << file;
 }
 

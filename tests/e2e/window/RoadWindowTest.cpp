@@ -1,6 +1,7 @@
 // The client program as a player starts it: in a real SDL window on a (virtual) X server, against
-// the simulator program, playing the player's road. What the X server shows must be what the
-// client drew (its own snapshot of the step), and the window must stay open until it is closed.
+// the simulator program with its dealer videos, playing the player's road up to the table. What
+// the X server shows must be the table screen: the video playing, the bet areas as the client drew
+// them (its own snapshot of the step); and the window must stay open until it is closed.
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -148,9 +149,10 @@ std::vector<std::uint32_t> readPng(const std::string& path, int& width, int& hei
 
 // Pixels whose channels lie outside those of the 3x3 neighbourhood of the same place in `want`
 // by more than a small margin (edges blend differently in the window's upload).
-long differing(const std::vector<std::uint32_t>& seen, const std::vector<std::uint32_t>& want, int w, int h) {
+long differing(const std::vector<std::uint32_t>& seen, const std::vector<std::uint32_t>& want, int w, int h,
+               int fromY, int toY) {
   long wrong = 0;
-  for (int y = 0; y < h; ++y)
+  for (int y = fromY; y < toY; ++y)
     for (int x = 0; x < w; ++x) {
       bool ok = true;
       for (int shift : {0, 8, 16}) {
@@ -169,7 +171,19 @@ long differing(const std::vector<std::uint32_t>& seen, const std::vector<std::ui
   return wrong;
 }
 
-TEST(RoadWindow, TheClientInAWindowPlaysTheRoadAndShowsWhatItDrew) {
+// The share of pixels of a rectangle that are not near black.
+double litShare(const std::vector<std::uint32_t>& px, int w, int x0, int y0, int x1, int y1) {
+  long lit = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = px[static_cast<std::size_t>(y * w + x)];
+      ++all;
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 120) ++lit;
+    }
+  return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
+}
+
+TEST(RoadWindow, TheClientInAWindowPlaysTheRoadToTheTableWithItsVideo) {
   std::string why;
   auto x = testsupport::XServer::start(1136, 640, why);
   if (!x) VIP_PEER_MISSING(why);
@@ -180,7 +194,10 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadAndShowsWhatItDrew) {
   ASSERT_TRUE(house);
   ASSERT_NE(house->waitLine([](const std::string& l) { return l == "house: ready"; }, 30000), "")
       << "the simulator did not start:\n" << fileText(dir.path() + "/house.log");
-  std::vector<std::string> args = {VIPBAC_PROGRAM, "--demo-script", "--demo-until", "lobby", "--demo-out",
+  const std::string houseLog = fileText(dir.path() + "/house.log") + joined(house->lines);
+  if (houseLog.find("nginx starting") == std::string::npos)
+    VIP_PEER_MISSING("the simulator runs no dealer video (nginx with its RTMP module or ffmpeg missing)");
+  std::vector<std::string> args = {VIPBAC_PROGRAM, "--demo-script", "--demo-until", "video", "--demo-out",
                                    dir.path() + "/shots", "--data-dir", dir.path() + "/data"};
   for (const std::string& l : house->lines) {
     if (l.rfind("--connect-to ", 0) == 0) {
@@ -197,24 +214,30 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadAndShowsWhatItDrew) {
       [](const std::string& l) { return l == "demo: every step happened" || l.rfind("demo: step", 0) == 0; }, 120000);
   ASSERT_EQ(end, "demo: every step happened") << joined(client->lines) << fileText(dir.path() + "/client.log");
 
-  // The window stays open for the player, showing the last step's screen: the lobby.
+  // The window stays open for the player on the table screen: the dealer's video plays in its
+  // area, and the bet areas below are drawn as the client drew them in its own snapshot.
   int w = 0, h = 0;
-  const auto want = readPng(dir.path() + "/shots/04-lobby.png", w, h);
+  const auto want = readPng(dir.path() + "/shots/07-video.png", w, h);
   ASSERT_EQ(w, 1136);
   ASSERT_EQ(h, 640);
+  constexpr int BETS_FROM = 400, BETS_TO = 556;  // the two rows of bet areas
   std::vector<std::uint32_t> seen;
   long wrong = -1;
-  // The window may take a few of its frames to show the screen after the driver's snapshot.
+  double video = 0;
   for (int i = 0; i < 100; ++i) {
     int sw = 0, sh = 0;
     seen = x->screenshot(sw, sh);
     ASSERT_EQ(sw, w);
     ASSERT_EQ(sh, h);
-    wrong = differing(seen, want, w, h);
-    if (wrong < w * h / 1000) break;
+    wrong = differing(seen, want, w, h, BETS_FROM, BETS_TO);
+    video = litShare(seen, w, 14, 60, 557, 366);
+    if (wrong < w * (BETS_TO - BETS_FROM) / 1000 && video > 0.2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_LT(wrong, w * h / 1000) << "of " << w * h << " pixels, the window shows other ones than the client drew";
+  EXPECT_GT(video, 0.2) << "the video area of the window is black";
+  EXPECT_LT(wrong, w * (BETS_TO - BETS_FROM) / 1000) << "the bet areas in the window are not the ones the client drew";
+  // The felt of the bet areas is there at all (not a black or empty screen that matched).
+  EXPECT_GT(litShare(seen, w, 20, BETS_FROM, 1116, BETS_TO), 0.5);
   EXPECT_TRUE(client->running()) << "the window closed by itself";
   const int status = client->stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
