@@ -94,6 +94,9 @@ int runClient(int argc, char** argv) {
   // Media-server connections hear of a change of network at once, not at their next time-out.
   device::NetworkWatch network(runtime, [] { net::rtmp::NetConnection::notifyNetworkChangeAll(); });
   auto stage = display::Stage::create(runtime);
+  // What no view covers (the strip the table leaves above its screen, the bars of a fitted
+  // window) shows the table's dark green rather than a blank white.
+  stage->setColor(0x0B2A1B);
   // The full music and exchange windows, in place of the framework's plain ones, before the
   // start-up chain builds the panel host.
   music::install();
