@@ -186,8 +186,9 @@ void addTable(std::vector<Step>& steps, shell::Entry&, const RoadOptions& o) {
     return findShown(d.stage(), "area1") && findShown(d.stage(), "commitBtn") && !shownText(d, "credit").empty();
   };
   enter.report = [](Driver& d) {
+    // The table's name and round fill in with its first update, which may come later.
     return "entered " + d.notes["table"] + " as " + (d.notes["role"] == "seatEnter" ? "a seated player" : "the host") +
-           ": " + shownText(d, "tableNO") + ", round " + shownText(d, "roundNO") + ", credit " + shownText(d, "credit");
+           ", credit " + shownText(d, "credit");
   };
   enter.snapshot = "05-table.png";
   steps.push_back(std::move(enter));

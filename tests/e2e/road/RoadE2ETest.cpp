@@ -46,6 +46,7 @@ TEST_F(RoadE2E, ThePlayerPlaysARoundFromTheLoginViewToTheLogout) {
                                       "login: player1@vip logged in"}));
   // The simulator's feed: six tables, the first in front, and the account's balance.
   EXPECT_EQ(printed[3], "lobby: player1 is in the lobby, balance ¥ 50000.00, 6 tables, 桌 1 in front (dealer Anna)");
+  EXPECT_EQ(printed[4], "table: entered 桌 1 as the host, credit $ 50000.00");
   EXPECT_EQ(printed[6], "bet: bet 300 on banker accepted, credit $ 49700.00");
   // What the round paid back is on the table's credit, and the lobby shows the same balance.
   const double after = std::strtod(printed[8].substr(printed[8].find("credit $ ") + 9).c_str(), nullptr);
