@@ -82,7 +82,7 @@ int runClient(int argc, char** argv) {
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");
-  for (const char* folder : {"/widgets", "/panels", "/shell", "/cards", "/video", "/table"}) {
+  for (const char* folder : {"/widgets", "/panels", "/shell", "/roads", "/cards", "/video", "/table"}) {
     if (auto r = art::ArtLibrary::shared().load(artDir + folder); !r.ok()) core::log::error(r.error().describe());
   }
   lobby::install(artDir);

@@ -24,8 +24,10 @@ void tintDark(const std::shared_ptr<platform::display::DisplayObject>& obj, bool
 void loadExchangeArt() {
   auto& lib = platform::art::ArtLibrary::shared();
   if (lib.has("$OpenBg")) return;
-  const std::string dir = platform::core::Settings::instance().get("assets-dir", "assets");
-  (void)lib.load(dir + "/art/exchange");  // a failure is logged; missing symbols build empty
+  // Art is read where the rest of the client's art is (setting "art-dir"); "assets-dir" names
+  // where sounds are found, which may be another folder.
+  const std::string dir = platform::core::Settings::instance().get("art-dir", "assets/art");
+  (void)lib.load(dir + "/exchange");  // a failure is logged; missing symbols build empty
 }
 
 }  // namespace exchange

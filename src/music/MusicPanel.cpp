@@ -33,8 +33,10 @@ constexpr double FADE_SECONDS = 0.5;
 void loadMusicArt() {
   auto& lib = platform::art::ArtLibrary::shared();
   if (lib.has("$MusicItemBg")) return;
-  const std::string dir = platform::core::Settings::instance().get("assets-dir", "assets");
-  (void)lib.load(dir + "/art/music");  // a failure is logged; missing symbols build empty
+  // Art is read where the rest of the client's art is (setting "art-dir"); "assets-dir" names
+  // where sounds are found, which may be another folder.
+  const std::string dir = platform::core::Settings::instance().get("art-dir", "assets/art");
+  (void)lib.load(dir + "/music");  // a failure is logged; missing symbols build empty
 }
 
 }  // namespace

@@ -242,6 +242,9 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadToTheTableWithItsVideo) {
   const int status = client->stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
                                                              << fileText(dir.path() + "/client.log");
+  // Every symbol the screens on the way make is in the art the program loads at its start.
+  const std::string clientLog = fileText(dir.path() + "/client.log");
+  EXPECT_EQ(clientLog.find("[error] art:"), std::string::npos) << clientLog;
 }
 
 }  // namespace

@@ -53,8 +53,10 @@ platform::core::Subscription whenOnStage(display::DisplayObject& obj, std::funct
 void loadPanelsArt() {
   auto& lib = platform::art::ArtLibrary::shared();
   if (lib.has("$AlertPanel")) return;
-  const std::string dir = platform::core::Settings::instance().get("assets-dir", "assets");
-  (void)lib.load(dir + "/art/panels");  // a failure is logged; missing symbols build empty
+  // Art is read where the rest of the client's art is (setting "art-dir"); "assets-dir" names
+  // where sounds are found, which may be another folder.
+  const std::string dir = platform::core::Settings::instance().get("art-dir", "assets/art");
+  (void)lib.load(dir + "/panels");  // a failure is logged; missing symbols build empty
 }
 
 std::string amountText(double v) { return platform::core::numberToText(v); }

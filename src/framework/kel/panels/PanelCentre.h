@@ -27,7 +27,7 @@ void fadePanel(const std::shared_ptr<platform::display::DisplayObject>& panel, d
 platform::core::Subscription whenOnStage(platform::display::DisplayObject& obj, std::function<void()> fn);
 
 // Makes sure the shared art library holds the platform windows' symbols: loads the folder
-// "art/panels" of the assets folder (setting "assets-dir", by default "assets") unless they are
+// "panels" of the art folder (setting "art-dir", by default "assets/art") unless they are
 // there already.
 void loadPanelsArt();
 
