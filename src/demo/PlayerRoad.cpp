@@ -426,6 +426,7 @@ void addFault(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
       if (auto close = findShown(d.stage(), "f_exit"); close && d.counts["closing"] == 0) {
         tap(d.stage(), *close);
         d.counts["closing"] = 1;
+        ++d.counts["alerts closed"];
       }
       return false;
     }

@@ -124,6 +124,9 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
   EXPECT_EQ(printed[7], "connection lost: the alert \"" + driver.notes["fault alert"] +
                             "\" showed over the login view; the bet of 300 on banker was " + c.fate);
   EXPECT_GE(driver.counts["tries"], 2) << "the first try, with the simulator gone, got in";
+  // The loss's alert, then one for each try refused while the simulator was gone: a second alert
+  // of the same loss would be one more.
+  EXPECT_EQ(driver.counts["alerts closed"], driver.counts["tries"]);
   EXPECT_EQ(printed[8], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
   EXPECT_EQ(printed[9], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
                             "\"), none after logging in again");
