@@ -167,7 +167,7 @@ double money(const std::string& text) {
   return digits.empty() ? -1 : std::strtod(digits.c_str(), nullptr);
 }
 
-void addTable(std::vector<Step>& steps, shell::Entry&, const RoadOptions& o) {
+void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
   Step enter;
   enter.name = "table";
   enter.awaited = "the table screen (the bet areas, commitBtn, the credit)";
@@ -238,26 +238,43 @@ void addTable(std::vector<Step>& steps, shell::Entry&, const RoadOptions& o) {
     steps.push_back(std::move(video));
   }
 
+}
+
+// Once the round takes bets: 300 on banker (three chips of 100), committed. Returns whether it
+// was placed this frame.
+bool placeBet(Driver& d) {
+  if (shownText(d, "message_txt") != "请下注") return false;
+  auto chip = findShown(d.stage(), "100");
+  auto banker = findShown(d.stage(), "area1");
+  auto commit = findShown(d.stage(), "commitBtn");
+  if (!chip || !banker || !commit) return false;
+  d.notes["credit before"] = shownText(d, "credit");
+  tap(d.stage(), *chip);
+  for (int i = 0; i < 3; ++i) tap(d.stage(), *banker);
+  tap(d.stage(), *commit);
+  d.counts["placed"] = 1;
+  return true;
+}
+
+// Whether the table's credit shows the committed bet taken, which it does once the server has
+// booked it.
+bool betTaken(Driver& d) {
+  return findShown(d.stage(), "credit") &&
+         money(shownText(d, "credit")) == money(d.notes["credit before"]) - 300;
+}
+
+void addRound(std::vector<Step>& steps, const RoadOptions& o) {
   Step bet;
   bet.name = "bet";
   bet.awaited = "the bet of 300 on banker confirmed and taken from the credit";
   bet.limitMs = 60000;
   bet.done = [](Driver& d) {
     if (!d.counts["placed"]) {
-      if (shownText(d, "message_txt") != "请下注") return false;
-      auto chip = findShown(d.stage(), "100");
-      auto banker = findShown(d.stage(), "area1");
-      auto commit = findShown(d.stage(), "commitBtn");
-      if (!chip || !banker || !commit) return false;
-      d.notes["credit before"] = shownText(d, "credit");
-      tap(d.stage(), *chip);
-      for (int i = 0; i < 3; ++i) tap(d.stage(), *banker);
-      tap(d.stage(), *commit);
-      d.counts["placed"] = 1;
+      placeBet(d);
       return false;
     }
     if (alerted(d)) return false;
-    return money(shownText(d, "credit")) == money(d.notes["credit before"]) - 300;
+    return betTaken(d);
   };
   bet.report = [](Driver& d) {
     d.notes["round"] = shownText(d, "roundNO");
@@ -351,18 +368,44 @@ void addLogout(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions&
   steps.push_back(std::move(out));
 }
 
+// The bet the fault strikes: committed, with no wait for its reply. Its line is the cue for
+// whoever runs the road to stop the simulator.
+void addBetSent(std::vector<Step>& steps) {
+  Step sent;
+  sent.name = "bet sent";
+  sent.awaited = "the bet of 300 on banker committed while the round takes bets";
+  sent.limitMs = 60000;
+  sent.done = [](Driver& d) { return !alerted(d) && placeBet(d); };
+  sent.report = [](Driver& d) {
+    return "bet 300 on banker committed, credit " + d.notes["credit before"] + " before it";
+  };
+  sent.snapshot = "fault-0-bet-sent.png";
+  steps.push_back(std::move(sent));
+}
+
 // The simulator goes away under the client (killed by whoever runs the road) and comes back: the
 // player sees one alert and the login view, closes the alert and logs in again, retrying while the
-// simulator is still down, and no second alert of the lost connection follows.
+// simulator is still down, and no second alert of the lost connection follows. The committed bet
+// counts as confirmed only if the credit showed it taken before the table went away; otherwise
+// the player was told of the loss by the alert, with no confirmation.
 void addFault(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& o) {
   Step lost;
   lost.name = "connection lost";
   lost.awaited = "an alert and the login view after the simulator went away";
   lost.limitMs = o.faultLimitMs;
-  lost.done = [](Driver& d) { return alertBox(d) && loginViewShown(d); };
+  lost.done = [](Driver& d) {
+    if (!d.counts["bet confirmed"] && betTaken(d)) {
+      d.counts["bet confirmed"] = 1;
+      d.notes["credit after bet"] = shownText(d, "credit");
+    }
+    return alertBox(d) && loginViewShown(d);
+  };
   lost.report = [](Driver& d) {
     d.notes["fault alert"] = alertText(d);
-    return "the alert \"" + alertText(d) + "\" showed over the login view";
+    const std::string fate = d.counts["bet confirmed"]
+                                 ? "confirmed before the loss, credit " + d.notes["credit after bet"]
+                                 : "not confirmed: no reply before the loss, reported by the alert";
+    return "the alert \"" + alertText(d) + "\" showed over the login view; the bet of 300 on banker was " + fate;
   };
   lost.snapshot = "fault-1-alert.png";
   steps.push_back(std::move(lost));
@@ -383,6 +426,7 @@ void addFault(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
       if (auto close = findShown(d.stage(), "f_exit"); close && d.counts["closing"] == 0) {
         tap(d.stage(), *close);
         d.counts["closing"] = 1;
+        ++d.counts["alerts closed"];
       }
       return false;
     }
@@ -428,11 +472,13 @@ std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& o) {
   std::vector<Step> steps;
   addLogin(steps, entry, o);
   addLobby(steps, entry, o, "lobby", "04-lobby.png");
+  addSeat(steps, o);
   if (o.fault) {
+    addBetSent(steps);
     addFault(steps, entry, o);
     addLobby(steps, entry, o, "lobby again", "fault-3-lobby.png");
   } else {
-    addTable(steps, entry, o);
+    addRound(steps, o);
   }
   addLogout(steps, entry, o);
   return steps;

@@ -21,8 +21,9 @@ struct RoadOptions {
   // Limits of program time per step; start-up fetches the configuration and archives.
   std::int64_t startLimitMs = 20000;
   std::int64_t stepLimitMs = 15000;
-  // After the login, the road through a lost simulator (whoever runs the road stops it and
-  // starts it again): one alert, the login view, logging in again.
+  // At the table, a bet committed and then the road through a lost simulator (whoever runs the
+  // road stops it once the "bet sent" step is done, and starts it again): the bet's fate, one
+  // alert, the login view, logging in again.
   bool fault = false;
   // Whether the dealer's video is waited for at the table (a simulator without its media server
   // shows none).

@@ -74,14 +74,38 @@ TEST_F(RoadE2E, ARefusedLoginStopsTheRoadAtTheLoginStepWithTheAlert) {
   EXPECT_TRUE(loop.runtime.quitRequested());
 }
 
-TEST_F(RoadE2E, TheSimulatorLostAndBackGivesOneAlertAndTheLoginAgain) {
+// The simulator is killed at a table right after a bet was committed: once the bet's reply has
+// come (the credit shows it taken) and once while the reply is still held back by the server.
+struct FaultCase {
+  const char* name;
+  std::int64_t replyDelayMs;
+  std::string fate;
+};
+
+class RoadFaultE2E : public RoadE2E, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndTheLoginAgain) {
+  const FaultCase& c = GetParam();
   demo::RoadOptions road;
   road.fault = true;
+  road.video = false;
   startShell();
   demo::Driver::Options o;
   o.print = [this](const std::string& line) { printed.push_back(line); };
   demo::Driver driver(loop.runtime, *stage, demo::playerRoad(*entry, road), o);
+  ASSERT_TRUE(drive([&] { return driver.finished() || driver.current() == "bet sent"; }, 120000));
+  ASSERT_NE(house->gameService(1), nullptr);
+  house::game::GameFaults faults;
+  faults.betReplyDelayMs = c.replyDelayMs;
+  house->gameService(1)->setFaults(faults);
   ASSERT_TRUE(drive([&] { return driver.finished() || driver.current() == "connection lost"; }, 120000));
+  // The server has booked the bet; when its reply is on time, the kill waits for the credit.
+  ASSERT_TRUE(drive([&] {
+    return driver.finished() ||
+           (house->gameService(1)->received("bet") >= 1 && (c.replyDelayMs > 0 || driver.counts["bet confirmed"]));
+  }, 60000));
+  EXPECT_EQ(house->gameService(1)->received("bet"), 1u);
+  EXPECT_EQ(house->gameService(1)->stakes("player1"), (std::map<int, double>{{1, 300}}));
   // The simulator goes away; it comes back on the same ports only once the player has tried to
   // log in while it was gone.
   house::HouseOptions same;
@@ -94,15 +118,27 @@ TEST_F(RoadE2E, TheSimulatorLostAndBackGivesOneAlertAndTheLoginAgain) {
   ASSERT_TRUE(house->start().ok());
   ASSERT_TRUE(drive([&] { return driver.finished(); }, 120000)) << driver.current();
   ASSERT_FALSE(driver.failed()) << driver.failure();
-  ASSERT_EQ(printed.size(), 11u) << ::testing::PrintToString(printed);
-  EXPECT_EQ(printed[4], "connection lost: the alert \"" + driver.notes["fault alert"] + "\" showed over the login view");
+  ASSERT_EQ(printed.size(), 14u) << ::testing::PrintToString(printed);
+  EXPECT_EQ(printed[6], "bet sent: bet 300 on banker committed, credit $ 50000.00 before it");
   EXPECT_FALSE(driver.notes["fault alert"].empty());
+  EXPECT_EQ(printed[7], "connection lost: the alert \"" + driver.notes["fault alert"] +
+                            "\" showed over the login view; the bet of 300 on banker was " + c.fate);
   EXPECT_GE(driver.counts["tries"], 2) << "the first try, with the simulator gone, got in";
-  EXPECT_EQ(printed[5], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
-  EXPECT_EQ(printed[6], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
-                           "\"), none after logging in again");
-  EXPECT_EQ(printed[7].rfind("lobby again: player1 is in the lobby, balance ", 0), 0u) << printed[7];
-  EXPECT_EQ(printed[8], "logout: logged out, the login view shows again");
+  // The loss's alert, then one for each try refused while the simulator was gone: a second alert
+  // of the same loss would be one more.
+  EXPECT_EQ(driver.counts["alerts closed"], driver.counts["tries"]);
+  EXPECT_EQ(printed[8], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
+  EXPECT_EQ(printed[9], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
+                            "\"), none after logging in again");
+  EXPECT_EQ(printed[10].rfind("lobby again: player1 is in the lobby, balance ", 0), 0u) << printed[10];
+  EXPECT_EQ(printed[11], "logout: logged out, the login view shows again");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bets, RoadFaultE2E,
+    ::testing::Values(FaultCase{"ReplyCame", 0, "confirmed before the loss, credit $ 49700.00"},
+                      FaultCase{"ReplyHeldBack", 600000,
+                                "not confirmed: no reply before the loss, reported by the alert"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
