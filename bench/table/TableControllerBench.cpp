@@ -27,33 +27,13 @@
 #include "table/BacVIPViewModelAppVer2.h"
 #include "tests/framework/kel/KelFakes.h"
 #include "tests/game/FakeLink.h"
-#include "tests/platform/net/rtmp/Flv.h"
-#include "tools/house/video/Process.h"
+#include "bench/support/VideoClip.h"
 #include "video/LiveVideo.h"
 #include "video/VideoHDSD.h"
 
 namespace {
 
 using platform::core::Value;
-
-std::vector<rtmptest::FlvTag> clip() {
-  static const std::vector<rtmptest::FlvTag> tags = [] {
-    const std::string path = (std::filesystem::temp_directory_path() / "vip-bench-table-640x360.flv").string();
-    if (!house::programOnPath("ffmpeg")) return std::vector<rtmptest::FlvTag>{};
-    house::Process p;
-    p.start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=15",
-             "-t", "4", "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt",
-             "yuv420p", "-f", "flv", path},
-            "/dev/null");
-    while (!p.exited()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::vector<rtmptest::FlvTag> out;
-    for (auto& t : rtmptest::readFlv(path))
-      if (t.type == 9) out.push_back(std::move(t));
-    std::filesystem::remove(path);
-    return out;
-  }();
-  return tags;
-}
 
 double residentMiB() {
   std::ifstream in("/proc/self/status");
@@ -64,7 +44,7 @@ double residentMiB() {
 }
 
 void BM_PlayingTableFrame(benchmark::State& state) {
-  const auto tags = clip();
+  const auto& tags = bench::videoClip();
   if (tags.size() < 10) {
     state.SkipWithError("ffmpeg with libx264 is needed to make the clip");
     return;

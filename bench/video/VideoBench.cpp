@@ -12,33 +12,12 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/media/video/H264Decoder.h"
-#include "tests/platform/net/rtmp/Flv.h"
-#include "tools/house/video/Process.h"
+#include "bench/support/VideoClip.h"
 
 namespace {
 
-std::vector<rtmptest::FlvTag> clip() {
-  static const std::vector<rtmptest::FlvTag> tags = [] {
-    const std::string path = (std::filesystem::temp_directory_path() / "vip-bench-640x360.flv").string();
-    if (!house::programOnPath("ffmpeg")) return std::vector<rtmptest::FlvTag>{};
-    house::Process p;
-    p.start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=15",
-             "-t", "4", "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt",
-             "yuv420p", "-f", "flv", path},
-            "/dev/null");
-    while (!p.exited()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::vector<rtmptest::FlvTag> out;
-    for (auto& t : rtmptest::readFlv(path)) {
-      if (t.type == 9) out.push_back(std::move(t));
-    }
-    std::filesystem::remove(path);
-    return out;
-  }();
-  return tags;
-}
-
 void BM_DecodeAndUpload640x360(benchmark::State& state) {
-  const auto tags = clip();
+  const auto& tags = bench::videoClip();
   if (tags.size() < 10) {
     state.SkipWithError("ffmpeg with libx264 is needed to make the clip");
     return;
