@@ -4,12 +4,11 @@
 // Prints the app's --connect-to mappings, then "house: ready"; stops on SIGINT or SIGTERM.
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Pacer.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "tools/house/House.h"
@@ -60,10 +59,11 @@ int main(int argc, char** argv) {
   for (const std::string& m : house.connectTo()) std::cout << "--connect-to " << m << "\n";
   std::cout << "house: ready" << std::endl;
 
+  // A signal ends the sleep (poll returns early), so a stop is seen within a frame.
+  platform::core::Pacer pacer(runtime);
   while (!stopRequested) {
     runtime.tick();
-    const std::int64_t wait = runtime.nextFrameAt() - runtime.now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait < 1 ? 1 : wait > 33 ? 33 : wait));
+    pacer.waitForWork();
   }
   house.stop();
   std::cout << "house: stopped" << std::endl;

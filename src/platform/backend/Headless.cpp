@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunTrack.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pacer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 
@@ -112,6 +111,7 @@ int runHeadless(core::Runtime& runtime, display::Stage& stage, const RunOptions&
   RunTrack track(runtime, options, 90);
   const bool manual = runtime.manualClock() != nullptr;
   if (options.realtime && manual) core::log::warn("backend: realtime needs a real clock; running fixed ticks");
+  core::Pacer pacer(runtime, ioGuard);
   while (!track.done()) {
     if (manual) {
       guarded("a frame", [&] { runtime.advance(std::max<std::int64_t>(1, runtime.nextFrameAt() - runtime.now())); });
@@ -124,10 +124,7 @@ int runHeadless(core::Runtime& runtime, display::Stage& stage, const RunOptions&
       track.afterFrame(stage);
       continue;
     }
-    // Timers and I/O are served in frames only, so nothing happens before the next one is due.
-    const std::int64_t wait = std::clamp<std::int64_t>(runtime.nextFrameAt() - runtime.now(), 1,
-                                                       static_cast<std::int64_t>(runtime.frameIntervalMs()) + 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    pacer.waitForWork();
   }
   int status = track.finish();
   if (!options.snapshot.empty() && writeSnapshot(stage, options.snapshot) != 0) status = 1;

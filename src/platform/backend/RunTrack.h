@@ -18,6 +18,8 @@ int writeSnapshot(display::Stage& stage, const std::string& path);
 // program's callbacks ends only that step: it is logged as an error and the loop goes on, the
 // runtime starting the next frame's walk from the first callback again.
 void guarded(const char* step, const std::function<void()>& fn);
+// The guard of the I/O pumps that run between frames.
+inline void ioGuard(const std::function<void()>& fn) { guarded("I/O", fn); }
 
 // The descriptor of the window server's connection that a window's input arrives on, to sleep on
 // with the program's sockets; -1 when the server is not X. (Kept apart: the X headers' macros

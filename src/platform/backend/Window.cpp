@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunTrack.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pacer.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
@@ -295,46 +295,6 @@ class InputTranslator {
   int nextFinger_ = 1;
 };
 
-// Pacing: sleeps until the next frame or timer is due, waking early for input and for a socket
-// that is ready, whose bytes are then taken in at once rather than at the next frame.
-class Pacer {
- public:
-  Pacer(core::Runtime& runtime, int displayFd) : runtime_(runtime), displayFd_(displayFd) {}
-
-  void waitForWork() {
-    for (;;) {
-      std::int64_t wait = runtime_.nextFrameAt() - runtime_.now();
-      const std::int64_t timer = runtime_.msToNextTimer();
-      if (timer >= 0) wait = std::min(wait, timer);
-      wait = std::clamp<std::int64_t>(wait, 0, static_cast<std::int64_t>(runtime_.frameIntervalMs()) + 1);
-      if (wait <= 0 || runtime_.quitRequested()) return;
-      SDL_PumpEvents();
-      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-      std::vector<pollfd> fds;
-      for (const auto& w : runtime_.ioWaits())
-        fds.push_back({w.fd, static_cast<short>(w.write ? POLLOUT : POLLIN), 0});
-      const std::size_t sockets = fds.size();
-      // Without the server's connection to sleep on, input is looked for every few milliseconds.
-      int slice = static_cast<int>(wait);
-      if (displayFd_ >= 0) fds.push_back({displayFd_, POLLIN, 0});
-      else slice = std::min(slice, 4);
-      const int n = ::poll(fds.data(), fds.size(), slice);
-      if (n <= 0) {
-        if (displayFd_ >= 0) return;  // the time has come
-        continue;
-      }
-      bool io = false;
-      for (std::size_t i = 0; i < sockets; ++i) io = io || fds[i].revents != 0;
-      if (io) guarded("I/O", [&] { runtime_.pumpIo(); });
-      else return;  // input
-    }
-  }
-
- private:
-  core::Runtime& runtime_;
-  int displayFd_;
-};
-
 // SDL for the length of a run.
 struct SdlVideo {
   bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -354,7 +314,11 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
     Presenter presenter(stage, options);
     if (!presenter.open()) return 1;
     InputTranslator input(runtime, stage, presenter);
-    Pacer pacer(runtime, presenter.displayFd());
+    auto inputWaiting = [] {
+      SDL_PumpEvents();
+      return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    };
+    core::Pacer pacer(runtime, ioGuard, inputWaiting, presenter.displayFd());
     SDL_StartTextInput();
     RunTrack track(runtime, options, 0);
     while (!track.done()) {

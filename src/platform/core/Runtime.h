@@ -91,8 +91,11 @@ class Runtime {
   // for its next frame wakes when one of them is ready and runs the pumps at once (pumpIo), so
   // an answer is not held to the next frame.
   struct IoWait {
-    int fd;
+    int fd;      // < 0: no descriptor, only a time (dueMs)
     bool write;  // ready to write (a connect in progress, output waiting); else ready to read
+    // Run the pumps within this many milliseconds even if nothing is ready (a library's own
+    // timers: a transfer just added, a connect attempt's next step); < 0 for none.
+    int dueMs = -1;
   };
   HookId addIoWatch(std::function<void(std::vector<IoWait>&)> collect);
   void removeIoWatch(HookId id);

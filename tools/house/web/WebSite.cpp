@@ -99,6 +99,10 @@ std::size_t WebSite::requests(const std::string& path) const {
 
 void WebSite::routes() {
   httplib::Server& s = *server_;
+  // Headers and body leave in separate writes; with Nagle's algorithm the body would wait for the
+  // client's delayed acknowledgement of the headers (about 40 ms per call on a kept-alive
+  // connection).
+  s.set_tcp_nodelay(true);
   s.set_payload_max_length(1 << 20);
   s.set_keep_alive_timeout(2);
 

@@ -180,6 +180,11 @@ HttpClient::HttpClient(core::Runtime& runtime) : impl_(std::make_shared<Impl>())
       if (FD_ISSET(fd, &r)) out.push_back({fd, false});
       if (FD_ISSET(fd, &w)) out.push_back({fd, true});
     }
+    // A transfer just added has no socket yet, and a connect or a resolve moves on libcurl's
+    // own timers: its time-out says when it wants its next turn.
+    long dueMs = -1;
+    if (curl_multi_timeout(self->multi, &dueMs) == CURLM_OK && dueMs >= 0)
+      out.push_back({-1, false, static_cast<int>(std::min<long>(dueMs, 1000))});
   });
 }
 

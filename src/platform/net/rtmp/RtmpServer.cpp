@@ -17,6 +17,7 @@ struct RtmpServer::Impl {
   ServerSettings settings;
   TcpListener listener;
   core::HookId pump = 0;
+  core::HookId ioWatch = 0;
   std::vector<std::shared_ptr<ServerSession>> sessions;
   std::uint64_t nextId = 1;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
@@ -231,10 +232,20 @@ RtmpServer::RtmpServer(core::Runtime& runtime, ServerSettings settings)
     : impl_(std::make_unique<Impl>(this, runtime, settings)) {
   Impl* impl = impl_.get();
   impl_->pump = runtime.addPump([impl] { impl->step(); });
+  // A loop that sleeps between frames wakes for a new client or a client's bytes, so a call is
+  // answered at once rather than at the server's next frame.
+  impl_->ioWatch = runtime.addIoWatch([impl](std::vector<core::Runtime::IoWait>& out) {
+    if (impl->listener.isOpen()) out.push_back({impl->listener.fd(), false});
+    for (const auto& s : impl->sessions) {
+      const TcpSocket& socket = s->impl().socket;
+      if (s->impl().open && socket.isOpen()) out.push_back({socket.fd(), socket.queued() > 0});
+    }
+  });
 }
 
 RtmpServer::~RtmpServer() {
   impl_->runtime.removePump(impl_->pump);
+  impl_->runtime.removeIoWatch(impl_->ioWatch);
   impl_->alive.reset();
   for (auto& s : impl_->sessions) {
     s->impl().open = false;

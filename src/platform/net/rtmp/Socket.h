@@ -101,6 +101,7 @@ class TcpListener {
   void close();
   bool isOpen() const { return fd_ >= 0; }
   int port() const { return port_; }
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
