@@ -228,6 +228,10 @@ void MiPokerPanel::checkSquintCardEvent(SquintCard& card) {
     else if (flagAt(flags, third) == "N" && dealt(third)) set(third);
   }
   if (joinList(flags) != tmpPokerShow_ && !allOpen_) {
+    // A round update shows an opened card open again, which raises its spread once more: that
+    // adds nothing to the report already waiting, which keeps its time (else the updates, a
+    // second apart, would hold it back until the squeeze is over).
+    if (tmpSendMiPoker_ && *tmpSendMiPoker_ == flags) return;
     tmpSendMiPoker_ = flags;
     sendMiPokerTime_.setTimeToPerform(SEND_DELAY_MS, [this] { sendWaitingFlags(); });
   }

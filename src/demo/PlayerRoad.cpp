@@ -1,17 +1,22 @@
 #include "demo/PlayerRoad.h"
 
 #include <algorithm>
-
-#include "demo/Screen.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include "platform/render/Renderer.h"
-#include "platform/display/DisplayObjectContainer.h"
+
+#include "cards/BacComputerPokerPanel.h"
+#include "cards/MiPokerPanel.h"
+#include "cards/SquintCard.h"
+#include "demo/Screen.h"
 #include "lobby/VIPBacAppDemo.h"
 #include "platform/core/Log.h"
+#include "platform/media/audio/Audio.h"
 #include "platform/core/Settings.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/TextField.h"
+#include "platform/render/Renderer.h"
+#include "roads/view/BacVIPAPP_RoadMap.h"
 
 namespace demo {
 
@@ -263,6 +268,180 @@ bool betTaken(Driver& d) {
          money(shownText(d, "credit")) == money(d.notes["credit before"]) - 300;
 }
 
+// The squeeze card this client may drag now: shown on the squeeze panel in the squeezer's mode
+// and not yet open.
+std::shared_ptr<cards::SquintCard> squeezeCard(Driver& d) {
+  for (const char* name : {"miPoker1", "miPoker2"}) {
+    auto card = std::dynamic_pointer_cast<cards::SquintCard>(findShown(d.stage(), name));
+    if (card && card->isMostVIP() && card->sensor() && card->sensor()->mouseEnabled()) return card;
+  }
+  return nullptr;
+}
+
+// A finger's stroke that opens a squeeze card: taken at the middle of the edge it is lifted by
+// and drawn straight across, a little past the far edge.
+std::pair<platform::display::Point, platform::display::Point> openingStroke(const cards::SquintCard& card) {
+  return {{10, card.cardHeight() / 2}, {card.cardWidth() + 20, card.cardHeight() / 2}};
+}
+
+const cards::MiPokerPanel* squeezePanel(Driver& d) {
+  for (const char* name : {"miPoker1", "miPoker2"})
+    if (auto card = findShown(d.stage(), name))
+      if (auto* panel = dynamic_cast<const cards::MiPokerPanel*>(card->parent())) return panel;
+  return nullptr;
+}
+
+// The lights of the result on the screen, by area number.
+std::vector<int> litAreas(Driver& d) {
+  std::vector<int> lit;
+  findIf(
+      d.stage(),
+      [&lit](const DisplayObject& o) {
+        const std::string& name = o.name();
+        if (name.size() > 3 && name.compare(0, 3, "ltb") == 0) {
+          const int area = std::atoi(name.c_str() + 3);
+          if (area >= 1 && area <= 13) lit.push_back(area);
+        }
+        return false;
+      },
+      true);
+  std::sort(lit.begin(), lit.end());
+  lit.erase(std::unique(lit.begin(), lit.end()), lit.end());
+  return lit;
+}
+
+std::string areaName(int area) {
+  switch (area) {
+    case 1: return "banker";
+    case 2: return "player";
+    case 3: return "tie";
+    case 4: return "banker pair";
+    case 5: return "player pair";
+    case 6: return "big";
+    case 7: return "small";
+    case 12: return "either pair";
+    case 13: return "perfect pair";
+    default: return "area " + std::to_string(area);
+  }
+}
+
+// The hands on the table's road map (its road string, one item a hand); -1 when no road map shows.
+long long roadHands(Driver& d) {
+  auto map = findIf(
+      d.stage(), [](const DisplayObject& o) { return dynamic_cast<const roads::BacVIPAPP_RoadMap*>(&o) != nullptr; },
+      true);
+  auto* road = dynamic_cast<const roads::BacVIPAPP_RoadMap*>(map.get());
+  if (!road || !shown(*road)) return -1;
+  const std::string& items = road->roads().saveRoad();
+  return items.empty() ? 0 : 1 + std::count(items.begin(), items.end(), ',');
+}
+
+// The house gives the squeeze to the biggest stake on banker or player: this seat's bet. Each
+// card offered is taken at its lower left corner and drawn across it, a frame per move as a
+// finger does, until it opens; the step holds once the server's reveal flags show the side's
+// two cards open for every seat while the squeeze still runs.
+void addSqueeze(std::vector<Step>& steps) {
+  constexpr int MOVES = 10;
+  Step squeeze;
+  squeeze.name = "squeeze";
+  squeeze.awaited = "the squeeze offered to this seat and the side's two cards turned open by touch";
+  squeeze.limitMs = 60000;
+  squeeze.act = [](Driver& d) { d.counts["hands before"] = roadHands(d); };
+  squeeze.done = [](Driver& d) {
+    if (alerted(d)) return false;
+    if (long long& part = d.counts["drag part"]; part > 0) {
+      auto card = std::dynamic_pointer_cast<cards::SquintCard>(findShown(d.stage(), d.notes["drag card"]));
+      if (!card) {
+        part = 0;
+        return false;
+      }
+      const auto [from, to] = openingStroke(*card);
+      dragPart(d.stage(), *card, from, to, static_cast<int>(part), MOVES);
+      if (part++ > MOVES) {
+        part = 0;
+        ++d.counts["drags"];
+        if (!card->sensor()->mouseEnabled()) ++d.counts["opened"];
+      }
+      return false;
+    }
+    const cards::MiPokerPanel* panel = squeezePanel(d);
+    if (panel && !panel->tmpWho().empty()) {
+      d.notes["side"] = panel->tmpWho();
+      const auto flags = cards::splitList(panel->tmpPokerShow());
+      const std::size_t first = panel->tmpWho() == "player" ? 0 : 1;
+      if (d.counts["opened"] >= 2 && flags.size() == 6 && flags[first] == "Y" && flags[first + 2] == "Y") return true;
+    }
+    if (auto card = squeezeCard(d)) {
+      d.notes["drag card"] = card->name();
+      const auto [from, to] = openingStroke(*card);
+      dragPart(d.stage(), *card, from, to, 0, MOVES);
+      d.counts["drag part"] = 1;
+      return false;
+    }
+    if (!litAreas(d).empty()) {
+      d.fail(d.counts["drags"] ? "the round was settled before the squeezed cards showed open (" +
+                                     std::to_string(d.counts["drags"]) + " drags, " +
+                                     std::to_string(d.counts["opened"]) + " cards opened)"
+                               : "the round was settled without a squeeze for this seat (the simulator squeezes "
+                                 "only with --squeeze-seconds above 0)");
+    }
+    return false;
+  };
+  squeeze.report = [](Driver& d) {
+    return "squeezed the " + d.notes["side"] + "'s two cards open by touch (" + std::to_string(d.counts["drags"]) +
+           " drags); the server shows them open to every seat";
+  };
+  squeeze.snapshot = "10-squeeze.png";
+  steps.push_back(std::move(squeeze));
+}
+
+// The voices that start from the result on (the points, the winner, the next betting), as the
+// sound facility's channels coming on; called every frame of the steps that listen.
+void listen(Driver& d) {
+  const auto playing = static_cast<long long>(platform::media::Audio::shared().activeChannels());
+  if (playing > d.counts["channels"]) d.counts["voices"] += playing - d.counts["channels"];
+  d.counts["channels"] = playing;
+}
+
+// The round's result on the screen: the lights agree with the hand points shown, and the road map
+// has the hand.
+void addResult(std::vector<Step>& steps) {
+  Step result;
+  result.name = "result";
+  result.awaited = "the result lights with the hand points, and the hand on the road map";
+  result.limitMs = 60000;
+  result.act = [](Driver& d) {
+    d.counts["channels"] = static_cast<long long>(platform::media::Audio::shared().activeChannels());
+    d.counts["voices"] = 0;
+  };
+  result.done = [](Driver& d) {
+    listen(d);
+    if (alerted(d)) return false;
+    const std::vector<int> lit = litAreas(d);
+    const std::string player = shownText(d, "playerpoint"), banker = shownText(d, "bankerpoint");
+    if (lit.empty() || player.empty() || banker.empty() || roadHands(d) <= d.counts["hands before"]) return false;
+    const int p = std::atoi(player.c_str()), b = std::atoi(banker.c_str());
+    const int winner = b > p ? 1 : p > b ? 2 : 3;
+    if (std::count(lit.begin(), lit.end(), winner) != 1 || std::count_if(lit.begin(), lit.end(), [](int a) {
+          return a <= 3;
+        }) != 1) {
+      std::string names;
+      for (int a : lit) names += (names.empty() ? "" : ", ") + areaName(a);
+      d.fail("the lights show " + names + " for player " + player + " against banker " + banker);
+      return false;
+    }
+    return true;
+  };
+  result.report = [](Driver& d) {
+    std::string names;
+    for (int a : litAreas(d)) names += (names.empty() ? "" : ", ") + areaName(a);
+    return "player " + shownText(d, "playerpoint") + ", banker " + shownText(d, "bankerpoint") + ": the lights show " +
+           names + "; the road map has " + std::to_string(roadHands(d)) + (roadHands(d) == 1 ? " hand" : " hands");
+  };
+  result.snapshot = "11-result.png";
+  steps.push_back(std::move(result));
+}
+
 void addRound(std::vector<Step>& steps, const RoadOptions& o) {
   Step bet;
   bet.name = "bet";
@@ -313,11 +492,15 @@ void addRound(std::vector<Step>& steps, const RoadOptions& o) {
   cards.snapshot = "09-cards.png";
   steps.push_back(std::move(cards));
 
+  addSqueeze(steps);
+  addResult(steps);
+
   Step next;
   next.name = "next round";
   next.awaited = "the round settled and the next round's betting";
   next.limitMs = 90000;
   next.done = [](Driver& d) {
+    listen(d);
     if (alerted(d)) return false;
     return shownText(d, "message_txt") == "请下注" && !shownText(d, "roundNO").empty() &&
            shownText(d, "roundNO") != d.notes["round"];
@@ -327,9 +510,10 @@ void addRound(std::vector<Step>& steps, const RoadOptions& o) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", change);
     return "round " + d.notes["round"] + " settled (" + buf + " back), credit " + shownText(d, "credit") +
-           "; round " + shownText(d, "roundNO") + " takes bets";
+           "; round " + shownText(d, "roundNO") + " takes bets; " + std::to_string(d.counts["voices"]) +
+           " voices since the result";
   };
-  next.snapshot = "10-next-round.png";
+  next.snapshot = "12-next-round.png";
   steps.push_back(std::move(next));
 
   Step leave;
@@ -347,7 +531,7 @@ void addRound(std::vector<Step>& steps, const RoadOptions& o) {
            money(shownText(d, "creditTxt")) == money(d.notes["table credit"]);
   };
   leave.report = [](Driver& d) { return "back in the lobby, balance " + shownText(d, "creditTxt"); };
-  leave.snapshot = "11-lobby-after.png";
+  leave.snapshot = "13-lobby-after.png";
   steps.push_back(std::move(leave));
 }
 

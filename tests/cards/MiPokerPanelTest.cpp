@@ -191,6 +191,19 @@ TEST_F(MiPokerPanelTest, TwoOpeningsBeforeTheEchoAreReportedTogether) {
   EXPECT_EQ(opened, (std::vector<std::string>{"NYNYNN"}));
 }
 
+TEST_F(MiPokerPanelTest, RoundUpdatesShowingAnOpenCardDoNotHoldBackTheNextReport) {
+  auto panel = squeezer();
+  panel->setPoker("S.5,H.13,D.2,C.1,,", "Y,N,N,N,N,N", "10", "player");
+  ASSERT_TRUE(panel->miPoker2()->visible());
+  drag(*panel->miPoker2(), {10, 230}, {190, -100});
+  // The server ticks the squeeze down every second, each update showing the first card open.
+  for (int t = 0; t < 3 && opened.empty(); ++t) {
+    loop.advance(600);
+    panel->setPoker("S.5,H.13,D.2,C.1,,", "Y,N,N,N,N,N", std::to_string(9 - t), "player");
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"YNYNNN"}));
+}
+
 TEST_F(MiPokerPanelTest, SqueezersDragIsReplayedOnAWatchersCard) {
   auto panel = squeezer();
   panel->setPoker("S.5,H.13,D.2,C.1,,", "N,N,N,N,N,N", "10", "player");

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   Settings& settings = Settings::instance();
   const auto extra = settings.parseArgs(argc, argv);
   if (!extra.empty() || settings.flag("help")) {
-    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1] [--video 0|1] [--video-port PORT]\n";
+    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1] [--video 0|1] [--video-port PORT] [--squeeze-seconds N]\n";
     return settings.flag("help") ? 0 : 2;
   }
 
@@ -49,6 +49,13 @@ int main(int argc, char** argv) {
 
   platform::core::Runtime runtime;
   house::House house(runtime, options);
+  // The biggest stake on banker or player squeezes that side for this long (0: nobody squeezes).
+  const long long squeeze = settings.getInt("squeeze-seconds", 0);
+  if (squeeze < 0 || squeeze > 60) {
+    std::cerr << "house: squeeze-seconds must be 0 to 60\n";
+    return 2;
+  }
+  house.tableDefaults().squeezeSeconds = static_cast<int>(squeeze);
   auto started = house.start();
   if (!started) {
     std::cerr << "house: " << started.error().describe() << "\n";

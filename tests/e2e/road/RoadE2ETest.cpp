@@ -16,6 +16,8 @@ class RoadE2E : public shelltest::ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     lobby::install("assets/art");
+    // The biggest stake squeezes: the player's bet on banker.
+    house->tableDefaults().squeezeSeconds = 8;
   }
   std::unique_ptr<demo::Driver> play(const demo::RoadOptions& road) {
     startShell();
@@ -39,7 +41,7 @@ TEST_F(RoadE2E, ThePlayerPlaysARoundFromTheLoginViewToTheLogout) {
   std::vector<std::string> steps;
   for (const auto& line : printed) steps.push_back(line.substr(0, line.find(':')));
   EXPECT_EQ(steps, (std::vector<std::string>{"start", "typing", "login", "lobby", "table", "chips", "bet", "cards",
-                                             "next round", "leave", "logout", "demo", "demo"}));
+                                             "squeeze", "result", "next round", "leave", "logout", "demo", "demo"}));
   EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + 3),
             (std::vector<std::string>{"start: the login view shows",
                                       "typing: typed account player1@vip and a password of 8 characters",
@@ -49,16 +51,19 @@ TEST_F(RoadE2E, ThePlayerPlaysARoundFromTheLoginViewToTheLogout) {
   EXPECT_EQ(printed[4], "table: entered 桌 1 as the host, credit $ 50000.00");
   EXPECT_EQ(printed[6], "bet: bet 300 on banker accepted, credit $ 49700.00");
   // What the round paid back is on the table's credit, and the lobby shows the same balance.
-  const double after = std::strtod(printed[8].substr(printed[8].find("credit $ ") + 9).c_str(), nullptr);
-  EXPECT_TRUE(after == 49700 || after == 50000 || after > 50000) << printed[8];
+  EXPECT_EQ(printed[8], "squeeze: squeezed the banker's two cards open by touch (2 drags); the server shows them open "
+                        "to every seat");
+  EXPECT_NE(printed[9].find("the road map has 1 hand"), std::string::npos) << printed[9];
+  const double after = std::strtod(printed[10].substr(printed[10].find("credit $ ") + 9).c_str(), nullptr);
+  EXPECT_TRUE(after == 49700 || after == 50000 || after > 50000) << printed[10];
   char balance[64];
   std::snprintf(balance, sizeof balance, "leave: back in the lobby, balance ¥ %.2f", after);
-  EXPECT_EQ(printed[9], balance);
-  EXPECT_EQ(printed[10], "logout: logged out, the login view shows again");
+  EXPECT_EQ(printed[11], balance);
+  EXPECT_EQ(printed[12], "logout: logged out, the login view shows again");
   EXPECT_EQ(lastId, "player1@vip");
   EXPECT_EQ(state(), "s_loginView");
-  for (const char* file : {"01-login-view.png", "04-lobby.png", "05-table.png", "08-bet.png", "10-next-round.png",
-                           "11-lobby-after.png", "99-logged-out.png"})
+  for (const char* file : {"01-login-view.png", "04-lobby.png", "05-table.png", "08-bet.png", "10-squeeze.png",
+                           "11-result.png", "12-next-round.png", "13-lobby-after.png", "99-logged-out.png"})
     EXPECT_TRUE(std::filesystem::exists(shots.path() + "/" + file)) << file;
 }
 
