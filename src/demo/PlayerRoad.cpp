@@ -650,6 +650,31 @@ void addFault(std::vector<Step>& steps, shell::Entry& entry, const RoadOptions& 
   steps.push_back(std::move(quiet));
 }
 
+// Once the player is back in the lobby after the fault: the balance shows that nothing was lost,
+// being either the credit before the bet (the stake of the round that ended with the simulator
+// came back) or that credit less the stake (the stake is still booked for its round).
+void addNothingLost(std::vector<Step>& steps) {
+  Step kept;
+  kept.name = "nothing lost";
+  kept.awaited = "the balance after the fault accounting for the bet";
+  kept.limitMs = 5000;
+  kept.done = [](Driver& d) {
+    const double before = money(d.notes["credit before"]), now = money(d.notes["balance"]);
+    if (now != before && now != before - 300) {
+      d.fail("the balance " + d.notes["balance"] + " is neither the credit before the bet (" +
+             d.notes["credit before"] + ") nor that less the stake of 300");
+      return false;
+    }
+    return true;
+  };
+  kept.report = [](Driver& d) {
+    return money(d.notes["balance"]) == money(d.notes["credit before"])
+               ? "balance " + d.notes["balance"] + ", the credit before the bet: the stake of 300 came back with its round"
+               : "balance " + d.notes["balance"] + ": the stake of 300 stays booked for its round";
+  };
+  steps.push_back(std::move(kept));
+}
+
 }  // namespace
 
 std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& o) {
@@ -661,6 +686,7 @@ std::vector<Step> playerRoad(shell::Entry& entry, const RoadOptions& o) {
     addBetSent(steps);
     addFault(steps, entry, o);
     addLobby(steps, entry, o, "lobby again", "fault-3-lobby.png");
+    addNothingLost(steps);
   } else {
     addRound(steps, o);
   }

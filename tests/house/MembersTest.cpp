@@ -1,6 +1,7 @@
 // The simulator's account store and its Member.* answers, without the network.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "tools/house/House.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/members/MemberService.h"
+#include "tests/support/TempDir.h"
 
 namespace house {
 namespace {
@@ -112,6 +114,44 @@ TEST(HouseAccounts, LoginsSessionsAndTheirOpaqueForm) {
   EXPECT_FALSE(a.encrypt(*s1));
   EXPECT_FALSE(a.credit(*s1));
   EXPECT_TRUE(a.alive(*s2));
+}
+
+// A simulator killed mid-round and started again on its ledger: the credits carry over, a stake
+// whose round was cut short comes back, and a round settled after its player logged out still pays.
+TEST(HouseAccounts, TheLedgerLosesNothingAcrossAStop) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("ledger.json");
+  {
+    Accounts a(directory());
+    ASSERT_TRUE(a.keepLedger(path).ok());
+    auto s = a.login("ann", "vip", "pw-ann");
+    auto other = a.login("ann", "review", "pw-other");
+    ASSERT_TRUE(s && other);
+    ASSERT_TRUE(a.book(*s, 100));
+    a.logout(*s);
+    EXPECT_TRUE(a.settle(*s, 100, 195)) << "paid after the logout";
+    auto again = a.login("ann", "vip", "pw-ann");
+    ASSERT_TRUE(a.book(*again, 300));
+    EXPECT_EQ(*a.credit(*again), 500 - 100 + 195 - 300);
+    ASSERT_TRUE(a.book(*other, 5));
+  }  // killed before the second round settles
+  Accounts b(directory());
+  auto kept = b.keepLedger(path);
+  ASSERT_TRUE(kept.ok()) << kept.error().describe();
+  EXPECT_EQ(kept.value(), (std::vector<std::pair<std::string, double>>{{"ann@vip", 300}, {"ann@review", 5}}));
+  EXPECT_EQ(*b.credit(*b.login("ann", "vip", "pw-ann")), 595);
+  EXPECT_EQ(*b.credit(*b.login("ann", "review", "pw-other")), 7);
+  // A third start finds nothing left open.
+  Accounts c(directory());
+  EXPECT_TRUE(c.keepLedger(path).value().empty());
+
+  for (const char* bad : {"not json", R"({"accounts": 3})", R"({"accounts": [{"id": "ann", "credit": "x"}]})"}) {
+    std::ofstream(path, std::ios::trunc) << bad;
+    Accounts d(directory());
+    auto r = d.keepLedger(path);
+    ASSERT_FALSE(r.ok()) << bad;
+    EXPECT_NE(r.error().describe().find(path), std::string::npos) << r.error().describe();
+  }
 }
 
 TEST(HouseAccounts, HandOffOpensASessionOfTheAccountsHall) {

@@ -53,6 +53,15 @@ Result<void> House::start() {
   if (!dir) return dir.error();
   directory_ = dir.value();
   accounts_ = std::make_unique<Accounts>(directory_);
+  if (!options_.ledger.empty()) {
+    auto kept = accounts_->keepLedger(options_.ledger);
+    if (!kept) return kept.error();
+    for (const auto& [account, stake] : kept.value()) {
+      char amount[32];
+      std::snprintf(amount, sizeof amount, "%.2f", stake);
+      log::info("house: " + account + " got back a stake of " + amount + " of a round cut short by the last stop");
+    }
+  }
   members_ = std::make_unique<MemberService>(*accounts_);
   Faults f;
   f.delayMs = options_.httpDelayMs;

@@ -42,6 +42,9 @@ struct HouseOptions {
   int videoPort = VideoOptions::DEFAULT_PORT;  // the first of three route ports; 0 picks free ones
   std::string videoDir = defaultVideoDir();    // where the nginx configuration and logs are written
   std::vector<VideoTable> videoTables = defaultVideoTables();
+  // Where the accounts' credits and open stakes are kept across runs ("" keeps them in memory
+  // only; each run then starts from accounts.json).
+  std::string ledger;
 
   static std::string defaultDataDir();  // the repository's assets/house
   static std::string defaultWebRoot();  // the build tree's generated site

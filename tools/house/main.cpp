@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   Settings& settings = Settings::instance();
   const auto extra = settings.parseArgs(argc, argv);
   if (!extra.empty() || settings.flag("help")) {
-    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1] [--video 0|1] [--video-port PORT] [--squeeze-seconds N]\n";
+    std::cerr << "usage: house [--http PORT] [--rtmp PORT] [--seed N] [--data DIR] [--web DIR] [--host 127.0.0.1] [--video 0|1] [--video-port PORT] [--squeeze-seconds N] [--ledger FILE]\n";
     return settings.flag("help") ? 0 : 2;
   }
 
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   options.webRoot = settings.get("web", options.webRoot);
   options.video = settings.getInt("video", 1) != 0;
   options.videoPort = static_cast<int>(settings.getInt("video-port", options.videoPort));
+  options.ledger = settings.get("ledger", "");
 
   struct sigaction sa {};
   sa.sa_handler = onSignal;

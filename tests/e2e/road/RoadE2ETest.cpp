@@ -7,6 +7,7 @@
 #include "demo/PlayerRoad.h"
 #include "lobby/VIPBacAppDemo.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -94,6 +95,15 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
   demo::RoadOptions road;
   road.fault = true;
   road.video = false;
+  // The simulator keeps its accounts in a ledger, which its next start reads.
+  testsupport::TempDir ledger;
+  house::HouseOptions same;
+  same.httpPort = house->httpPort();
+  same.rtmpPort = house->rtmpPort();
+  same.ledger = ledger.file("ledger.json");
+  house.reset();
+  house = std::make_unique<house::House>(loop.runtime, same);
+  ASSERT_TRUE(house->start().ok());
   startShell();
   demo::Driver::Options o;
   o.print = [this](const std::string& line) { printed.push_back(line); };
@@ -113,17 +123,18 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
   EXPECT_EQ(house->gameService(1)->stakes("player1"), (std::map<int, double>{{1, 300}}));
   // The simulator goes away; it comes back on the same ports only once the player has tried to
   // log in while it was gone.
-  house::HouseOptions same;
-  same.httpPort = house->httpPort();
-  same.rtmpPort = house->rtmpPort();
   house.reset();
   ASSERT_TRUE(drive([&] { return driver.finished() || driver.counts["tries"] >= 2; }, 120000))
       << driver.current() << " " << driver.failure();
-  house = std::make_unique<house::House>(loop.runtime, same);
-  ASSERT_TRUE(house->start().ok());
+  {
+    testsupport::LogCapture log;
+    house = std::make_unique<house::House>(loop.runtime, same);
+    ASSERT_TRUE(house->start().ok());
+    EXPECT_TRUE(log.contains("player1@vip got back a stake of 300.00")) << log.all();
+  }
   ASSERT_TRUE(drive([&] { return driver.finished(); }, 120000)) << driver.current();
   ASSERT_FALSE(driver.failed()) << driver.failure();
-  ASSERT_EQ(printed.size(), 14u) << ::testing::PrintToString(printed);
+  ASSERT_EQ(printed.size(), 15u) << ::testing::PrintToString(printed);
   EXPECT_EQ(printed[6], "bet sent: bet 300 on banker committed, credit $ 50000.00 before it");
   EXPECT_FALSE(driver.notes["fault alert"].empty());
   EXPECT_EQ(printed[7], "connection lost: the alert \"" + driver.notes["fault alert"] +
@@ -135,8 +146,11 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
   EXPECT_EQ(printed[8], "login again: player1@vip logged in again at try " + std::to_string(driver.counts["tries"]));
   EXPECT_EQ(printed[9], "after the fault: one alert in all (\"" + driver.notes["fault alert"] +
                             "\"), none after logging in again");
-  EXPECT_EQ(printed[10].rfind("lobby again: player1 is in the lobby, balance ", 0), 0u) << printed[10];
-  EXPECT_EQ(printed[11], "logout: logged out, the login view shows again");
+  // The stake was booked either way; its round ended with the simulator, which gave it back.
+  EXPECT_EQ(printed[10].rfind("lobby again: player1 is in the lobby, balance ¥ 50000.00,", 0), 0u) << printed[10];
+  EXPECT_EQ(printed[11], "nothing lost: balance ¥ 50000.00, the credit before the bet: the stake of 300 came back with "
+                         "its round");
+  EXPECT_EQ(printed[12], "logout: logged out, the login view shows again");
 }
 
 INSTANTIATE_TEST_SUITE_P(

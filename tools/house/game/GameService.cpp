@@ -272,7 +272,7 @@ void GameService::bet(Client& c, const Value& m) {
     if (a + already > maxOf(type, l)) return refuse("OVER_MAX");
     if (!finalBet && a < l.min) return refuse("UNDER_MIN");
   }
-  accounts_.setCredit(sid, credit - total);
+  accounts_.book(sid, total);
   p.sid = sid;
   Value reply = Value::object();
   for (auto [type, a] : amounts) {
@@ -339,7 +339,7 @@ void GameService::onResult(const dealer::Hand& hand) {
     p.stakes.clear();
     // Through the session that bet, which outlives its connection: a player who left mid-round
     // is paid all the same.
-    accounts_.setCredit(p.sid, accounts_.credit(p.sid).value_or(0) + returned);
+    accounts_.settle(p.sid, staked, returned);
   }
 }
 

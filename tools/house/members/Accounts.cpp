@@ -2,12 +2,17 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 namespace house {
 
@@ -241,7 +246,79 @@ bool Accounts::setCredit(const std::string& sid, double credit) {
   auto it = sessions_.find(sid);
   if (it == sessions_.end()) return false;
   dir_.accounts[it->second].credit = credit;
+  if (auto w = writeLedger(); !w) platform::core::log::error("house: " + w.error().describe());
   return true;
+}
+
+bool Accounts::book(const std::string& sid, double stake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = sessions_.find(sid);
+  if (it == sessions_.end()) return false;
+  stakers_[sid] = it->second;
+  Account& a = dir_.accounts[it->second];
+  a.credit -= stake;
+  a.open += stake;
+  if (auto w = writeLedger(); !w) platform::core::log::error("house: " + w.error().describe());
+  return true;
+}
+
+bool Accounts::settle(const std::string& sid, double staked, double returned) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = stakers_.find(sid);
+  if (it == stakers_.end()) return false;
+  Account& a = dir_.accounts[it->second];
+  a.open = std::max(0.0, a.open - staked);
+  a.credit += returned;
+  if (auto w = writeLedger(); !w) platform::core::log::error("house: " + w.error().describe());
+  return true;
+}
+
+Result<std::vector<std::pair<std::string, double>>> Accounts::keepLedger(std::string path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<std::string, double>> returned;
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = platform::core::parseJson(text);
+    if (!parsed) return makeError("ledger", path + ": " + parsed.error().describe());
+    const Value& list = parsed->get("accounts");
+    if (!list.isArray()) return makeError("ledger", path + ": no \"accounts\" list");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Value& e = list.at(i);
+      const double credit = e.get("credit").toNumber(), open = e.get("open").toNumber();
+      if (!std::isfinite(credit) || !std::isfinite(open) || open < 0)
+        return makeError("ledger", path + ": entry " + std::to_string(i) + " has no valid credit and open stake");
+      for (Account& a : dir_.accounts) {
+        if (a.id != e.get("id").toText() || a.hallCode != e.get("hallCode").toText()) continue;
+        a.credit = credit + open;
+        a.open = 0;
+        if (open > 0) returned.emplace_back(a.id + "@" + a.hallCode, open);
+      }
+    }
+  }
+  ledger_ = std::move(path);
+  if (auto w = writeLedger(); !w) {
+    ledger_.clear();
+    return w.error();
+  }
+  return returned;
+}
+
+Result<void> Accounts::writeLedger() const {
+  if (ledger_.empty()) return {};
+  Value list = Value::array();
+  for (const Account& a : dir_.accounts)
+    list.push(Value::object({{"id", a.id}, {"hallCode", a.hallCode}, {"credit", a.credit}, {"open", a.open}}));
+  const std::string text = platform::core::toJson(Value::object({{"accounts", list}})) + "\n";
+  const std::string temp = ledger_ + ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) return makeError("ledger", "cannot write " + temp);
+  }
+  if (std::rename(temp.c_str(), ledger_.c_str()) != 0) return makeError("ledger", "cannot replace " + ledger_);
+  return {};
 }
 
 std::optional<std::string> Accounts::encrypt(const std::string& sid) {

@@ -31,6 +31,7 @@ struct Account {
   std::string password;
   std::string name;
   double credit = 0;
+  double open = 0;  // stakes taken from the credit whose rounds are not settled yet
   platform::core::Value extra;  // the account's other keys, as written
 };
 
@@ -81,6 +82,19 @@ class Accounts {
   void logout(const std::string& sid);
   std::optional<double> credit(const std::string& sid) const;
   bool setCredit(const std::string& sid, double credit);
+  // A bet booked: the stake leaves the credit and stays open until its round settles, when the
+  // stake is closed and what the round returns joins the credit, also once the session that
+  // booked it has logged out. False for an unknown session.
+  bool book(const std::string& sid, double stake);
+  bool settle(const std::string& sid, double staked, double returned);
+
+  // Keeps every account's credit and open stakes in the file at `path`, written after every change
+  // (through a temporary file and a rename, so a kill leaves the last whole one), so that a
+  // simulator stopped or killed and started again has lost nothing. An existing file is read
+  // first: its credits replace those of accounts.json, and the open stakes of rounds the last run
+  // did not settle go back to their accounts (those rounds ended with it). The returned list
+  // names those accounts with the amounts returned. An error names the file and what is wrong.
+  platform::core::Result<std::vector<std::pair<std::string, double>>> keepLedger(std::string path);
 
   // The session id travels to the member site and back only in this opaque form.
   std::optional<std::string> encrypt(const std::string& sid);
@@ -98,6 +112,8 @@ class Accounts {
 
  private:
   const Account* find(const std::string& id, const std::string& hallCode) const;
+  // With the lock held.
+  platform::core::Result<void> writeLedger() const;
   std::string newSession(std::size_t accountIndex);
 
   mutable std::mutex mutex_;
@@ -105,6 +121,8 @@ class Accounts {
   std::map<std::string, std::size_t> sessions_;       // sid -> account index
   std::map<std::string, std::string> encrypted_;      // token -> sid
   std::map<std::string, std::string> handOffs_;       // auth -> hall code
+  std::map<std::string, std::size_t> stakers_;        // sid -> account index, of sessions that booked a stake
+  std::string ledger_;                                // "" keeps nothing
 };
 
 }  // namespace house
