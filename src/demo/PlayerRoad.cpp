@@ -472,6 +472,12 @@ void addRound(std::vector<Step>& steps, const RoadOptions& o) {
   cards.act = [](Driver& d) { d.counts["cards from"] = d.runtime().now(); };
   cards.done = [](Driver& d) {
     if (alerted(d)) return false;
+    // The squeezer's panel may open over the table before the message line moves on (the dealer
+    // deals once the betting time is up).
+    if (squeezePanel(d)) {
+      d.notes["closed"] = "the squeeze panel opened";
+      return true;
+    }
     const std::string message = shownText(d, "message_txt");
     // Past the betting notice and the committed total ("总下注 ..."), the line follows the dealing.
     if (!message.empty() && message != "请下注" && message.rfind("总下注", 0) != 0) {
@@ -486,8 +492,10 @@ void addRound(std::vector<Step>& steps, const RoadOptions& o) {
     return false;
   };
   cards.report = [](Driver& d) {
-    return std::string(d.counts["dealt"] ? "dealt by the host's deal button; " : "") + "the message line says \"" +
-           d.notes["closed"] + "\"";
+    const std::string seen = d.notes["closed"] == "the squeeze panel opened"
+                                 ? d.notes["closed"]
+                                 : "the message line says \"" + d.notes["closed"] + "\"";
+    return std::string(d.counts["dealt"] ? "dealt by the host's deal button; " : "") + seen;
   };
   cards.snapshot = "09-cards.png";
   steps.push_back(std::move(cards));
