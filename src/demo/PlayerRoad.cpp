@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/media/audio/Audio.h"
 #include "platform/core/Settings.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/TextField.h"
 #include "platform/render/Renderer.h"
@@ -232,12 +233,27 @@ void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
     video.limitMs = 20000;
     video.act = [](Driver& d) { d.counts["video from"] = d.runtime().now(); };
     video.done = [](Driver& d) {
-      if (++d.counts["video frames"] % 10) return false;
+      // The first decoded picture on a shown video surface, then the screen itself: rendering it
+      // costs about a frame, so once a picture is there the area is looked at every tenth frame.
+      if (!d.counts["video seen"]) {
+        auto surface = findIf(
+            d.stage(),
+            [](const DisplayObject& o) {
+              auto* v = dynamic_cast<const platform::display::VideoSurface*>(&o);
+              return v && v->videoWidth() > 0;
+            },
+            true);
+        if (!surface) return false;
+        d.counts["video seen"] = 1;
+        d.counts["video at"] = d.runtime().now();
+      } else if (++d.counts["video frames"] % 10) {
+        return false;
+      }
       return lit(d, 13.5, 60, 544, 306);
     };
     video.report = [](Driver& d) {
-      return "the dealer's video plays, " + std::to_string(d.runtime().now() - d.counts["video from"]) +
-             " ms after the chips";
+      return "the dealer's video plays, its first picture " +
+             std::to_string(d.counts["video at"] - d.counts["video from"]) + " ms after the chips";
     };
     video.snapshot = "07-video.png";
     steps.push_back(std::move(video));

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -180,6 +181,9 @@ void VideoService::startPublishers() {
   const std::string dir = options_.dataDir;
   const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   const std::string fps = std::to_string(options_.frameRate);
+  // A key frame every half second: a player joins on the next one (wait_key), so the first
+  // picture comes within half a second of the stream's start.
+  const std::string keyInterval = std::to_string(std::max(1, options_.frameRate / 2));
   for (const auto& t : options_.tables) {
     const std::string name = video::videoName(t.gameType, t.tableCode);
     std::string filter = "drawtext=textfile=" + dir + "/" + name + ".txt:fontcolor=white:fontsize=40:box=1:boxcolor=black@0.6:x=(w-tw)/2:y=40";
@@ -190,7 +194,7 @@ void VideoService::startPublishers() {
     auto p = std::make_unique<Process>();
     const bool ok = p->start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
                               "testsrc=size=640x360:rate=" + fps, "-vf", filter, "-c:v", "libx264", "-preset",
-                              "ultrafast", "-tune", "zerolatency", "-g", fps, "-pix_fmt", "yuv420p", "-f", "flv",
+                              "ultrafast", "-tune", "zerolatency", "-g", keyInterval, "-pix_fmt", "yuv420p", "-f", "flv",
                               "-rtmp_app", "video/" + name, "-rtmp_playpath", "video0",
                               "rtmp://" + options_.host + ":" + std::to_string(options_.ports.front()) + "/video/" + name},
                              dir + "/ffmpeg-" + name + ".log");
