@@ -1,47 +1,68 @@
 #include "platform/display/DisplayObject.h"
 
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 
 namespace platform::display {
 namespace {
-std::map<std::uint64_t, DisplayObject*>& registry() {
+// Every live object in order of creation. An ended object leaves a hole, which a later walk
+// skips; the holes are squeezed out once they are half the list, never during a walk. Every
+// frame walks the list, so it is a plain array rather than a search tree.
+struct Registry {
+  std::vector<DisplayObject*> slots;
+  std::size_t live = 0;
+  int walking = 0;
+};
+Registry& registry() {
   // Never destroyed: objects may end during the program's exit (a runtime held by a static ends
   // its services then), after the statics of this file.
-  static auto* r = new std::map<std::uint64_t, DisplayObject*>;
+  static auto* r = new Registry;
   return *r;
-}
-std::uint64_t nextSerial() {
-  static std::uint64_t s = 0;
-  return ++s;
 }
 }  // namespace
 
 namespace detail {
 void forEachLiveObject(const std::function<void(DisplayObject&)>& fn) {
-  // Objects created by `fn` wait for the next walk; objects destroyed by it are skipped.
-  std::vector<std::uint64_t> serials;
-  serials.reserve(registry().size());
-  for (const auto& [serial, obj] : registry()) serials.push_back(serial);
-  for (std::uint64_t s : serials) {
-    auto it = registry().find(s);
-    if (it != registry().end()) fn(*it->second);
-  }
+  // Objects created by `fn` wait for the next walk (they are appended past its end); objects
+  // ended by it leave holes that are skipped.
+  Registry& r = registry();
+  struct Walk {
+    Registry& r;
+    explicit Walk(Registry& reg) : r(reg) { ++r.walking; }
+    ~Walk() { --r.walking; }
+  } walk(r);
+  const std::size_t end = r.slots.size();
+  for (std::size_t i = 0; i < end; ++i)
+    if (DisplayObject* o = r.slots[i]) fn(*o);
 }
 }  // namespace detail
 
-DisplayObject::DisplayObject() : serial_(nextSerial()) { registry().emplace(serial_, this); }
+DisplayObject::DisplayObject() : slot_(registry().slots.size()) {
+  registry().slots.push_back(this);
+  ++registry().live;
+}
 
 DisplayObject::~DisplayObject() {
-  registry().erase(serial_);
+  Registry& r = registry();
+  r.slots[slot_] = nullptr;
+  --r.live;
+  if (r.walking == 0 && r.slots.size() > 64 && r.live < r.slots.size() / 2) {
+    std::size_t j = 0;
+    for (DisplayObject* o : r.slots) {
+      if (!o) continue;
+      o->slot_ = j;
+      r.slots[j++] = o;
+    }
+    r.slots.resize(j);
+  }
   if (mask_) mask_->maskOwner_ = nullptr;
   if (hitArea_) hitArea_->hitAreaOwner_ = nullptr;
 }
 
-std::uint64_t DisplayObject::liveCount() { return registry().size(); }
+std::uint64_t DisplayObject::liveCount() { return registry().live; }
 
 DisplayObject* DisplayObject::up() const {
   if (parent_) return parent_;

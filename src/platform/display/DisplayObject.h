@@ -162,6 +162,9 @@ class DisplayObject : public core::EventDispatcher, public std::enable_shared_fr
   // The coordinate space of a detached mask or hit area: its owner's parent.
   Matrix ownerSpace() const;
 
+  // Set by a movie clip, so that the frame walk finds clips without a cast of every object.
+  bool movieClip_ = false;
+
  private:
   friend class DisplayObjectContainer;
   friend class Stage;
@@ -182,7 +185,7 @@ class DisplayObject : public core::EventDispatcher, public std::enable_shared_fr
   DisplayObject* maskOwner_ = nullptr;
   DisplayObject* hitAreaOwner_ = nullptr;
   std::uint64_t version_ = 1;
-  std::uint64_t serial_;
+  std::size_t slot_;  // place in the registry of live objects
 };
 
 namespace detail {

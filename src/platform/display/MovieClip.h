@@ -41,7 +41,7 @@ struct FrameLabel {
 
 class MovieClip : public Sprite {
  public:
-  MovieClip() = default;
+  MovieClip() { movieClip_ = true; }
   static std::shared_ptr<MovieClip> create(std::string name = {}) {
     auto m = std::make_shared<MovieClip>();
     m->setName(std::move(name));

@@ -450,8 +450,8 @@ void Stage::enterFrame() {
   std::vector<std::shared_ptr<MovieClip>> clips;
   std::vector<std::shared_ptr<DisplayObject>> listeners;
   detail::forEachLiveObject([&](DisplayObject& o) {
-    if (auto* mc = dynamic_cast<MovieClip*>(&o); mc && mc->isPlaying())
-      if (auto sp = std::dynamic_pointer_cast<MovieClip>(mc->self())) clips.push_back(std::move(sp));
+    if (o.movieClip_ && static_cast<MovieClip&>(o).isPlaying())
+      if (auto sp = std::static_pointer_cast<MovieClip>(o.self())) clips.push_back(std::move(sp));
     if (o.hasEventListener(Event::ENTER_FRAME))
       if (auto sp = o.self()) listeners.push_back(std::move(sp));
   });

@@ -176,6 +176,40 @@ TEST(DisplayTree, EnterFrameReachesListenersOnAndOffStage) {
   EXPECT_EQ(offCount, 3);
 }
 
+// The frame walk over every live object, after many have ended (their places are reused) and
+// others were made since: each live listener hears each frame once, in order of creation.
+TEST(DisplayTree, EnterFrameAfterObjectsEndAndOthersAreMade) {
+  testsupport::ManualLoop loop;
+  auto stage = Stage::create(loop.runtime);
+  std::vector<std::shared_ptr<Sprite>> objects;
+  std::vector<int> heard;
+  auto make = [&](int id) {
+    auto s = Sprite::create();
+    s->addEventListener(Event::ENTER_FRAME, [&heard, id](platform::core::Event&) { heard.push_back(id); });
+    objects.push_back(s);
+  };
+  for (int i = 0; i < 300; ++i) make(i);
+  // Every object but each tenth ends; some end from inside a frame's listener.
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (i % 10 != 0 && i < 250) objects[i].reset();
+  objects[260]->addEventListener(Event::ENTER_FRAME, [&](platform::core::Event&) {
+    for (std::size_t i = 270; i < 300; ++i) objects[i].reset();
+    make(1000);
+  });
+  loop.advance(33);
+  std::vector<int> expected;
+  for (int i = 0; i < 250; i += 10) expected.push_back(i);
+  for (int i = 250; i < 300; ++i) expected.push_back(i);  // those ended by the listener heard it too
+  EXPECT_EQ(heard, expected);
+  heard.clear();
+  loop.advance(33);
+  expected.clear();
+  for (int i = 0; i < 250; i += 10) expected.push_back(i);
+  for (int i = 250; i < 270; ++i) expected.push_back(i);
+  expected.push_back(1000);
+  EXPECT_EQ(heard, expected);
+}
+
 TEST(DisplayTree, VersionMovesOnlyWhenSomethingBelowChanges) {
   testsupport::ManualLoop loop;
   auto stage = Stage::create(loop.runtime);
