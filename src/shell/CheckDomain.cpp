@@ -1,8 +1,20 @@
 #include "shell/CheckDomain.h"
 
+#include <set>
+
 namespace shell {
 
 namespace http = platform::net::http;
+
+namespace {
+// The probes of a loop that wait for their outcome.
+struct WaitingProbes {
+  std::set<std::shared_ptr<CheckDomain>> probes;
+};
+WaitingProbes& waiting(platform::core::Runtime& rt) {
+  return rt.service<WaitingProbes>([] { return new WaitingProbes; });
+}
+}  // namespace
 
 std::shared_ptr<CheckDomain> CheckDomain::create(const std::string& candidates, const std::string& separator) {
   std::shared_ptr<CheckDomain> c(new CheckDomain());
@@ -31,7 +43,11 @@ std::shared_ptr<CheckDomain> CheckDomain::create(const std::string& candidates, 
     c->probes_.push_back(std::move(d));
   }
   // Without a probe there is nothing to wait for.
-  if (!c->probes_.empty()) c->self_ = c;
+  platform::core::Runtime* rt = platform::core::Runtime::current();
+  if (!c->probes_.empty() && rt) {
+    c->runtime_ = rt->weakRef();
+    waiting(*rt).probes.insert(c);
+  }
   return c;
 }
 
@@ -66,7 +82,8 @@ void CheckDomain::finish(const char* type, const std::string& domain) {
     if (!p->started) p->delay.clear();
   }
   // Held until the listeners have run; loads already out are left to end by themselves.
-  auto keep = std::move(self_);
+  auto keep = shared_from_this();
+  if (platform::core::Runtime* rt = runtime_.get()) waiting(*rt).probes.erase(keep);
   CheckDomainEvent e(type, domain);
   dispatchEvent(e);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A probe of candidate domains: an HTTP GET of a small file on each (at most 15 new loads per
 // second); the first that answers wins. Exactly one of Check and NoDomain goes out, or none when
-// no load ever ends; callers keep a time-out of their own. A probe keeps itself alive until its
-// outcome, so a caller may drop it at once. Loop thread only.
+// no load ever ends; callers keep a time-out of their own. A probe is kept alive until its
+// outcome by the loop that runs it, so a caller may drop it at once, and a loop that ends first
+// ends its probes with it. Loop thread only.
 
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "framework/utils/TimeBlock.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/http/HttpClient.h"
 
 namespace shell {
@@ -51,7 +54,7 @@ class CheckDomain : public platform::core::EventDispatcher, public std::enable_s
   void finish(const char* type, const std::string& domain);
 
   std::vector<std::unique_ptr<DomainData>> probes_;
-  std::shared_ptr<CheckDomain> self_;
+  platform::core::WeakRef<platform::core::Runtime> runtime_;  // the loop that holds it until its outcome
   bool sent_ = false;
   std::size_t answers_ = 0;
 };
