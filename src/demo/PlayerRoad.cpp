@@ -341,6 +341,12 @@ std::string areaName(int area) {
   }
 }
 
+std::string areaNames(const std::vector<int>& areas) {
+  std::string names;
+  for (int a : areas) names += (names.empty() ? "" : ", ") + areaName(a);
+  return names;
+}
+
 // The hands on the table's road map (its road string, one item a hand); -1 when no road map shows.
 long long roadHands(Driver& d) {
   auto map = findIf(
@@ -441,18 +447,15 @@ void addResult(std::vector<Step>& steps) {
     if (std::count(lit.begin(), lit.end(), winner) != 1 || std::count_if(lit.begin(), lit.end(), [](int a) {
           return a <= 3;
         }) != 1) {
-      std::string names;
-      for (int a : lit) names += (names.empty() ? "" : ", ") + areaName(a);
-      d.fail("the lights show " + names + " for player " + player + " against banker " + banker);
+      d.fail("the lights show " + areaNames(lit) + " for player " + player + " against banker " + banker);
       return false;
     }
     return true;
   };
   result.report = [](Driver& d) {
-    std::string names;
-    for (int a : litAreas(d)) names += (names.empty() ? "" : ", ") + areaName(a);
+    const long long hands = roadHands(d);
     return "player " + shownText(d, "playerpoint") + ", banker " + shownText(d, "bankerpoint") + ": the lights show " +
-           names + "; the road map has " + std::to_string(roadHands(d)) + (roadHands(d) == 1 ? " hand" : " hands");
+           areaNames(litAreas(d)) + "; the road map has " + std::to_string(hands) + (hands == 1 ? " hand" : " hands");
   };
   result.snapshot = "11-result.png";
   steps.push_back(std::move(result));
