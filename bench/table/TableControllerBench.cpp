@@ -86,25 +86,12 @@ void BM_PlayingTableFrame(benchmark::State& state) {
   auto& ctrl = static_cast<table::BacVIPViewModelAppVer2&>(*host->controller());
   auto surface = ctrl.videoPanel()->video0->video;
 
-  platform::media::video::H264Decoder decoder;
   platform::render::Renderer renderer(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
-  std::size_t next = 0;
+  bench::ClipFeeder clip(surface);
   int countdown = 20;
-  std::int64_t pictures = 0;
   double rss = 0;
   for (auto _ : state) {
-    if (next >= tags.size()) {  // start over at the configuration record, outside the timing
-      state.PauseTiming();
-      decoder.reset();
-      next = 0;
-      state.ResumeTiming();
-    }
-    const auto& t = tags[next++];
-    auto r = decoder.decodeTag(t.body.data(), t.body.size(), t.timestamp, [&](const platform::media::video::VideoFrame& f) {
-      surface->setFrame(f.width, f.height, f.rgba, static_cast<std::size_t>(f.stride) * static_cast<std::size_t>(f.height));
-      ++pictures;
-    });
-    benchmark::DoNotOptimize(r);
+    clip.next(state);
     // The round update of this frame: the countdown moves and the road comes again.
     countdown = countdown > 1 ? countdown - 1 : 20;
     server.message("onUpdate", Value::object({{"countDown", countdown},
@@ -112,9 +99,9 @@ void BM_PlayingTableFrame(benchmark::State& state) {
     runtime.advance(33);
     renderer.render(*stage);
     benchmark::DoNotOptimize(renderer.pixel(600, 300));
-    if (pictures == 30) rss = residentMiB();
+    if (clip.pictures() == 30) rss = residentMiB();
   }
-  state.counters["pictures"] = static_cast<double>(pictures);
+  state.counters["pictures"] = static_cast<double>(clip.pictures());
   state.counters["resident_MiB"] = rss > 0 ? rss : residentMiB();
   host->gameStop();
   framework::Kel::resetForTests();
