@@ -132,14 +132,26 @@ void SquintCard::arm() {
 void SquintCard::disarm() {
   if (sensor_) {
     detachPress();
-    stageRelease_.reset();
     sensor_->setMouseEnabled(false);
   }
   timerTickAttached_ = false;
   // A drag still held ends here: with the release handler gone nothing else would end it, and
   // a watcher's card would go on folding under the local pointer, even once it is spread.
+  endDrag();
+}
+
+void SquintCard::endDrag() {
+  held_ = false;
+  stageRelease_.reset();
   framework::AppRun::removeFunction(flip_);
   stopTimer();
+}
+
+bool SquintCard::shownOnStage() const {
+  if (!stage()) return false;
+  for (const DisplayObject* o = this; o; o = o->parent())
+    if (!o->visible()) return false;
+  return true;
 }
 
 void SquintCard::attachPress() {
@@ -156,13 +168,26 @@ void SquintCard::onPress(double stageX, double stageY) {
     stageRelease_ = st->subscribe(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); });
   }
   point_origin_ = globalToLocal({stageX, stageY});
+  held_ = true;
   framework::AppRun::addFunction(flip_);
   if (inside(*point_origin_)) startTimer();
 }
 
 void SquintCard::onRelease() {
+  // A release is this card's only when its own drag is held: a tap elsewhere after a reset must
+  // not send the last drag's release again.
+  if (!held_) {
+    stageRelease_.reset();
+    return;
+  }
+  // A card whose squeeze was taken off the screen under the finger sends no release either.
+  if (!shownOnStage()) {
+    endDrag();
+    return;
+  }
   // The release record's listener may drop the last reference to this card.
   auto keepAlive = self();
+  held_ = false;
   stageRelease_.reset();
   framework::AppRun::removeFunction(flip_);
   reset(true);
@@ -202,6 +227,10 @@ void SquintCard::stopTimer() {
 
 void SquintCard::timerTick() {
   if (!timerRunning_) return;
+  if (held_ && !shownOnStage()) {
+    endDrag();
+    return;
+  }
   const double now = nowMs();
   if (now < timerDue_) return;
   const double interval = std::max(1, updateDelayTime_);
@@ -229,6 +258,12 @@ void SquintCard::flipProcess(std::optional<Point> to) {
   if (!point_origin_) point_origin_ = Point{};
   if (!point_move_) point_move_ = Point{};
   if (!to) {
+    // The squeeze was hidden under the finger (its time ran out, its panel closed): the drag
+    // ends there, without a release, and can no longer open the card.
+    if (held_ && !shownOnStage()) {
+      endDrag();
+      return;
+    }
     const Point pointer{mouseX(), mouseY()};
     if (!inside(*point_origin_)) {
       if (!inside(pointer)) return;
@@ -428,6 +463,9 @@ void SquintCard::reset(bool keep) {
   displayedCard_mask_->graphics().clear();
   if (shadow_) shadow_->graphics().clear();
   if (!isMostVIP_) stopReplay();
+  // A reset that re-arms the card starts a new squeeze: a drag still held from the last one
+  // ends without a release.
+  if (!keep) endDrag();
   if (!keep && isMostVIP_ && sensor_) {
     attachPress();
     if (auto* st = stage()) {
@@ -447,6 +485,7 @@ void SquintCard::spread() {
   displayedCard_container_->setMask(nullptr);
   if (contains(displayedCard_mask_.get())) removeChild(displayedCard_mask_.get());
   if (isMostVIP_) {
+    held_ = false;
     framework::AppRun::removeFunction(flip_);
     detachPress();
     stageRelease_.reset();

@@ -122,6 +122,9 @@ class SquintCard : public platform::display::Sprite {
   void setupSensor();
   void arm();
   void disarm();
+  // Ends a held drag as disarming does: no more drag records, no release, no spread.
+  void endDrag();
+  bool shownOnStage() const;
   void attachPress();
   void detachPress();
   void onPress(double stageX, double stageY);
@@ -174,6 +177,8 @@ class SquintCard : public platform::display::Sprite {
   std::shared_ptr<platform::display::DisplayObject> handPicture_;
   double w_ = 0, h_ = 0;
   bool initialised_ = false;
+  // A press on the band that no release, spread or end of the squeeze has ended yet.
+  bool held_ = false;
   // The update timer: created once armed, ticking only while started and its handler attached.
   bool timerCreated_ = false;
   bool timerTickAttached_ = false;

@@ -246,6 +246,55 @@ TEST_F(MiPokerPanelTest, SqueezersDragIsReplayedOnAWatchersCard) {
   EXPECT_TRUE(seen.displayedCardMask()->graphics().empty());
 }
 
+TEST_F(MiPokerPanelTest, ASqueezeEndingUnderTheFingerEndsTheDrag) {
+  // However the squeeze ends while the finger still holds the card, the drag ends there: no
+  // drag record after it, no release, and no opening however far the finger goes on.
+  struct Case {
+    const char* how;
+    void (*end)(MiPokerPanelVer2&);
+  };
+  const Case cases[] = {
+      {"panel hidden", [](MiPokerPanelVer2& p) { p.setVisible(false); }},
+      {"cards reset", [](MiPokerPanelVer2& p) { p.resetMiPoker2(); }},
+      {"squeeze handed to another seat", [](MiPokerPanelVer2& p) { p.setMiPokerVIP("noV"); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    auto panel = squeezer();
+    panel->setPoker("S.5,H.13,D.2,C.1,,", "N,N,N,N,N,N", "10", "player");
+    auto& card = *panel->miPoker1();
+    drag(card, {10, 230}, {60, 180}, false);
+    loop.advance(1000);
+    ASSERT_EQ(relayed.size(), 1u);
+
+    k.end(*panel);
+    const auto far = card.localToGlobal({190, -100});
+    testsupport::pointerMove(*stage, far.x, far.y);
+    frames(3);
+    loop.advance(3000);
+    testsupport::pointerUp(*stage, far.x, far.y);
+    loop.advance(2000);
+    EXPECT_EQ(relayed.size(), 1u);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(panel->arleadyShow(0), "undefined");
+    EXPECT_FALSE(card.dragging());
+    EXPECT_FALSE(card.updateTimerRunning());
+
+    // The next hand: a tap anywhere is no release of the card dragged before.
+    panel->setVisible(true);
+    panel->resetMiPoker2();
+    panel->setMiPokerVIP("v");
+    panel->setPoker("S.6,H.12,D.3,C.2,,", "N,N,N,N,N,N", "10", "player");
+    testsupport::click(*stage, 5, 5);
+    loop.advance(2000);
+    EXPECT_EQ(relayed.size(), 1u);
+
+    stage->removeChild(panel.get());
+    relayed.clear();
+    opened.clear();
+  }
+}
+
 TEST_F(MiPokerPanelTest, RelayedRecordsPickTheirCardAndNeedFiniteNumbers) {
   auto watcher = add(MiPokerPanelVer2::create());
   watcher->setMiPokerVIP("noV");

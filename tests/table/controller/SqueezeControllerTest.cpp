@@ -9,6 +9,7 @@
 #include "cards/SquintCard.h"
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
+#include "tests/support/Input.h"
 #include "tests/table/controller/ControllerFixture.h"
 #include "video/VideoHDSD.h"
 
@@ -141,6 +142,32 @@ TEST_F(SqueezeTest, DragsAndOpenedCardsGoOutPushesAreReplayed) {
                                               {"moveX", 60}, {"moveY", 180}}));
   EXPECT_TRUE(panel().visible());
   EXPECT_FALSE(panel().miPoker1()->replaying());
+}
+
+TEST_F(SqueezeTest, TheSqueezeTimingOutUnderTheFingerSendsNothingMore) {
+  enter("seat", "anna");
+  seats({{"u1", "anna"}});
+  betting();
+  dealing("u1", "S.5,H.13,D.2,C.1,,", "N,N,N,N,N,N");
+  ASSERT_TRUE(panel().visible());
+  auto& card = *panel().miPoker1();
+  const auto from = card.localToGlobal({10, 230}), to = card.localToGlobal({60, 180});
+  testsupport::pointerDown(*stage, from.x, from.y);
+  loop.advance(34);
+  testsupport::pointerMove(*stage, to.x, to.y);
+  loop.advance(1000);
+  ASSERT_EQ(sentCount("setMidata"), 1u);
+
+  // The squeeze time runs out while the finger holds the card and goes on towards opening it.
+  update(Value::object({{"status", "dealing"}, {"miing", "0"}, {"pokerDown", 0}}));
+  EXPECT_FALSE(panel().visible());
+  const auto far = card.localToGlobal({190, -100});
+  testsupport::pointerMove(*stage, far.x, far.y);
+  loop.advance(3000);
+  testsupport::pointerUp(*stage, far.x, far.y);
+  loop.advance(2000);
+  EXPECT_EQ(sentCount("setMidata"), 1u);
+  EXPECT_EQ(sentCount("OpenPoker"), 0u);
 }
 
 TEST_F(SqueezeTest, ToolPanelOpenKeepsAHiddenPanelHidden) {
