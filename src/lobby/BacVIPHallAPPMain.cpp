@@ -155,8 +155,16 @@ void BacVIPHallAPPMain::onBalance(Event& e) {
   if (!h) return;
   const Value& r = h->data;
   child<TextField>(*bg_, "userID")->setText(r.get("LoginName").isNone() ? "" : r.get("LoginName").toText());
+  const double balance = r.get("Balance").toNumber();
+  // A balance that reads as no number would show as "0.00", which the player would take for an
+  // empty account: the line keeps the last balance read.
+  if (!std::isfinite(balance)) {
+    log::warn("lobby: the balance reply carries no readable balance ('" + r.get("Balance").toText().substr(0, 40) +
+              "'); the balance line stays as it was");
+    return;
+  }
   const std::string sign = r.get("currencyPic").isNone() ? "" : r.get("currencyPic").toText();
-  child<TextField>(*bg_, "creditTxt")->setText(sign + " " + twoDecimals(r.get("Balance").toNumber()));
+  child<TextField>(*bg_, "creditTxt")->setText(sign + " " + twoDecimals(balance));
 }
 
 void BacVIPHallAPPMain::onFeed(Event& e) {

@@ -2,6 +2,7 @@
 // cover with its exit, the balance line, the entry refusals, entering and leaving a table, the
 // split filters and the restart after a new login.
 #include <algorithm>
+#include <cmath>
 
 #include "framework/events/GameStatusEvent.h"
 #include "framework/events/KelStatusEvent.h"
@@ -138,6 +139,13 @@ TEST_F(LobbyMain, BalanceLineShowsTheLobbyConnectionsReplyOnly) {
   EXPECT_EQ(lobbyView().creditText(), "¥ 1234.50");
   hall->onUpdateBalance(Value::object({{"event", false}, {"Balance", 1}}));
   EXPECT_EQ(lobbyView().creditText(), "¥ 1234.50");
+  // A balance that is no number leaves the line as it was, and says so in the log.
+  for (const Value& unreadable : {Value("12abc"), Value(), Value(std::nan("")), Value::object()}) {
+    testsupport::LogCapture log;
+    hall->onUpdateBalance(Value::object({{"event", true}, {"LoginName", "player1"}, {"Balance", unreadable}, {"currencyPic", "¥"}}));
+    EXPECT_EQ(lobbyView().creditText(), "¥ 1234.50");
+    EXPECT_TRUE(log.contains("no readable balance"));
+  }
   // The VIP hall's credit is not shown.
   vipHall().onUpdateHallInfo(Value::object({{"credit", 99}}));
   EXPECT_EQ(lobbyView().creditText(), "¥ 1234.50");
