@@ -8,6 +8,7 @@
 #include "framework/kel/Kel.h"
 #include "framework/kel/panels/PanelCentre.h"
 #include "framework/kel/panels/Panels.h"
+#include "platform/core/Log.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
 #include "platform/display/Stage.h"
@@ -134,6 +135,13 @@ void ExchangePanel::showView(const std::shared_ptr<display::DisplayObject>& view
 }
 
 void ExchangePanel::notice(const char* type, bool withAmount) {
+  // A view answers only while it is the one open: during the fade after a close, or after the
+  // other view was asked for, its buttons still take clicks that the caller no longer awaits.
+  const std::int32_t open = withAmount ? 10 : 20;
+  if (status_ != open && status_ != open + 1) {
+    platform::core::log::debug(std::string("exchange: ") + type + " from a view no longer open is not sent");
+    return;
+  }
   Value payload = withAmount
                       ? Value::object({{"exchangeCredit", Value(credit_->credit())}, {"exchangeRatio", Value(credit_->ratio())}})
                       : Value::object();

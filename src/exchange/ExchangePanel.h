@@ -3,7 +3,8 @@
 // with a credit view and a balance view. The player's answer leaves as KelStatusEvent notices on
 // the facade's bus (CREDIT_EXCHANGE_ENTER / _EXIT with the amount and the ratio as listed,
 // BALANCE_EXCHANGE_ENTER / _EXIT with nothing); the panel exchanges nothing itself and stays open
-// until its caller closes it or opens the other view.
+// until its caller closes it or opens the other view. A view that is closing, or that the other
+// view has replaced, sends no notices, though its buttons take clicks until it has faded out.
 //
 // Requests write a status (0 closed, 10 credit view, 20 balance view) that the next frame acts
 // on, so of several requests within one frame the last decides. A view opens with the host's

@@ -106,12 +106,13 @@ void CreditExchange::start(const std::string& userId, double balance, double cre
 }
 
 void CreditExchange::giveMaximum() {
-  slider_->setMaximum(maximumCredit(picker_->nowBaseProportion(), balance_, credit_, maxCredit_));
+  ratio_ = picker_->nowBase();
+  slider_->setMaximum(maximumCredit(ratioProportion(ratio_), balance_, credit_, maxCredit_));
 }
 
 void CreditExchange::onValue(std::int32_t value) {
   field("f_exchangeCredit")->setText(std::to_string(value));
-  const double p = picker_->nowBaseProportion();
+  const double p = ratioProportion(ratio_);
   // A refused ratio exchanges nothing: the balance stays as it was opened.
   const double remaining = std::isfinite(p) && p > 0 ? roundToCents(balance_ - value / p) : balance_;
   field("f_balance")->setText(framework::amountText(remaining));

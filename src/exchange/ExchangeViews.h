@@ -42,7 +42,9 @@ class CreditExchange : public platform::display::Sprite {
   void start(const std::string& userId, double balance, double credit, const std::string& ratioList,
              const std::string& currentRatio);
   std::int32_t credit() const { return slider_->exchangeValue(); }
-  std::string ratio() const { return picker_->nowBase(); }
+  // The ratio that the maximum and the amount were last worked out for: a ratio picked in the
+  // picker counts from its announcement on the next frame, when the amount returns to 0.
+  std::string ratio() const { return ratio_; }
   void showSlider();
   void hideSlider();
   bool sliderShown() const { return slider_->visible(); }
@@ -68,6 +70,7 @@ class CreditExchange : public platform::display::Sprite {
   double maxCredit_;
   std::array<std::int32_t, 3> quickAmounts_;
   double balance_ = 0, credit_ = 0;
+  std::string ratio_;
   std::shared_ptr<platform::display::DisplayObject> bg_;
   std::shared_ptr<platform::display::MovieClip> labels_;
   std::shared_ptr<BaseBtn> picker_;

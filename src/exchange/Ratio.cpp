@@ -77,6 +77,9 @@ double roundToCents(double v) { return std::floor(v * 100 + 0.5) / 100; }
 
 std::int32_t maximumCredit(double p, double balance, double credit, double maxCredit) {
   if (!std::isfinite(p) || !(p > 0)) return 0;
+  // An opening amount that is no number would slip past the ceiling test (a comparison with
+  // NaN is false) and offer the whole balance: nothing is known, so nothing is offered.
+  if (!std::isfinite(balance) || !std::isfinite(credit)) return 0;
   const double most = p * balance + credit >= maxCredit ? maxCredit - credit : p * balance;
   if (!std::isfinite(most) || most <= 0) return 0;
   // A credit below zero lets the exchange go past MaxCredit by as much; only the integer's

@@ -27,7 +27,7 @@ double roundToCents(double v);
 
 // The most credit the exchange may lead to at proportion p: MaxCredit less the credit when the
 // exchange would reach it, else p x balance; cut to a whole number, never negative. A refused
-// proportion gives 0.
+// proportion, or a balance or credit that is no finite number, gives 0.
 std::int32_t maximumCredit(double proportion, double balance, double credit, double maxCredit);
 
 }  // namespace exchange

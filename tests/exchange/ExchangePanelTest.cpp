@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "framework/kel/Kel.h"
 #include "tests/exchange/ExchangeFixture.h"
 
@@ -100,6 +102,60 @@ TEST_F(ExchangePanelTest, NoticesCarryTheAmountAndTheListedRatioOncePerOpening) 
   settle();
   EXPECT_FALSE(balance.visible());
   EXPECT_FALSE(panels->backMask->visible());
+}
+
+TEST_F(ExchangePanelTest, ANoticePairsTheAmountWithTheRatioItWasWorkedOutFor) {
+  openCredit(100, 0, "1:1,1:100", "1:1");
+  auto& view = *panel->creditView();
+  auto item = [&](const std::string& ratio) -> exchange::BaseBtnItem& {
+    for (const auto& i : view.picker()->items())
+      if (i->label() == ratio) return *i;
+    throw std::runtime_error("no item " + ratio);
+  };
+  view.showSlider();
+  settle();
+  downOn(*view.slider()->bar(), 215, 10);
+  testsupport::pointerUp(*stage, 0, 0);
+  ASSERT_EQ(view.credit(), 100);
+  clickOn(item("1:1"));
+  frame();
+  settle();
+  // 1:100 picked and the amount confirmed before the next frame announces the new ratio: the
+  // 100 was worked out at 1:1, and is sent with it.
+  clickOn(item("1:100"));
+  clickOn(*view.enterButton().button);
+  EXPECT_EQ(notices, (std::vector<std::string>{"CREDIT_EXCHANGE_ENTER|100|1:1"}));
+  frame();
+  EXPECT_EQ(view.ratio(), "1:100");
+  EXPECT_EQ(view.credit(), 0);
+  clickOn(*view.exitButton().button);
+  EXPECT_EQ(notices.back(), "CREDIT_EXCHANGE_EXIT|0|1:100");
+}
+
+TEST_F(ExchangePanelTest, AViewClosingOrReplacedSendsNoNotices) {
+  // Closed: the credit view's buttons still take clicks while it fades out.
+  openCredit(100, 0, "1:1");
+  Kel::closeExchange();
+  frame();
+  loop.advance(100);
+  ASSERT_TRUE(panel->creditView()->visible());
+  clickOn(*panel->creditView()->enterButton().button);
+  clickOn(*panel->creditView()->exitButton().button);
+  // Replaced: the balance view fades out over the credit view that replaces it.
+  Kel::openBalanceExchange(1, 2, 3);
+  frame();
+  settle();
+  Kel::openCreditExchange("player7", 100, 0, "1:1", "");
+  frame();
+  loop.advance(100);
+  ASSERT_TRUE(panel->balanceView()->visible());
+  clickOn(*panel->balanceView()->enterButton().button);
+  clickOn(*panel->balanceView()->exitButton().button);
+  EXPECT_TRUE(notices.empty());
+  // The view on show answers as ever.
+  settle();
+  clickOn(*panel->creditView()->enterButton().button);
+  EXPECT_EQ(notices, (std::vector<std::string>{"CREDIT_EXCHANGE_ENTER|0|1:1"}));
 }
 
 TEST_F(ExchangePanelTest, TheLastRequestOfAFrameDecides) {

@@ -49,7 +49,10 @@ TEST(Ratio, TheMaximumStopsAtTheCreditCeiling) {
                {1, 12.56, 0, 12},         {0.5, 100, 0, 50},  {1, 0, 1000, 0},
                {1, 100, 600000, 0},       {NAN, 100, 0, 0},   {1e12, 1e12, 0, 500000},
                {1, 600000, -100, 500100},  // a credit below zero: the exchange still ends at 500000
-               {1, 500050, -100, 500050},  {1, 1e12, -1e12, INT32_MAX}};
+               {1, 500050, -100, 500050},  {1, 1e12, -1e12, INT32_MAX},
+               // Opening amounts that are no numbers offer nothing, not the whole balance.
+               {1, 100, NAN, 0},           {1, NAN, 0, 0},     {1, 100, INFINITY, 0},
+               {1, INFINITY, 0, 0},        {1, 100, -INFINITY, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(maximumCredit(c.p, c.balance, c.credit, 500000), c.max) << c.p << " " << c.balance << " " << c.credit;
 }
