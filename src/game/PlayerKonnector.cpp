@@ -1,5 +1,6 @@
 #include "game/PlayerKonnector.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -42,6 +43,48 @@ const ActionType kActions[] = {
 
 bool isEnvelopeKey(std::string_view k) {
   return k == "action" || k == "sid" || k == "gameType" || k == "let" || k == "gameCode" || k == "gameID";
+}
+
+// Some AMF writers send a map as an associative (ECMA) array: named keys, with any index keys
+// split off as its dense part. Such an array reads as the object it stands for, its index keys
+// first, at every depth; a plain list (no named key) stays a list. Nothing when the value holds
+// no associative array, so that an ordinary message is not copied.
+std::optional<Value> mapsOf(const Value& v) {
+  if (v.isArray()) {
+    const bool named = !v.entries().empty();
+    std::vector<Value> items;
+    bool changed = false;
+    items.reserve(v.size());
+    for (const Value& item : v.items()) {
+      std::optional<Value> m = mapsOf(item);
+      changed = changed || m.has_value();
+      items.push_back(m ? std::move(*m) : item);
+    }
+    if (!named) return changed ? std::optional<Value>(Value::array(std::move(items))) : std::nullopt;
+    platform::core::Entries out;
+    out.reserve(items.size() + v.entries().size());
+    for (std::size_t i = 0; i < items.size(); ++i) out.emplace_back(std::to_string(i), std::move(items[i]));
+    for (const auto& [key, value] : v.entries()) {
+      std::optional<Value> m = mapsOf(value);
+      out.emplace_back(key, m ? std::move(*m) : value);
+    }
+    return Value::object("", std::move(out));
+  }
+  if (!v.isObject()) return std::nullopt;
+  const platform::core::Entries& in = v.entries();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    std::optional<Value> first = mapsOf(in[i].second);
+    if (!first) continue;
+    platform::core::Entries out(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(i));
+    out.reserve(in.size());
+    out.emplace_back(in[i].first, std::move(*first));
+    for (std::size_t j = i + 1; j < in.size(); ++j) {
+      std::optional<Value> m = mapsOf(in[j].second);
+      out.emplace_back(in[j].first, m ? std::move(*m) : in[j].second);
+    }
+    return Value::object(v.className(), std::move(out));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -99,7 +142,9 @@ Value PlayerKonnector::stripEnvelope(const Value& message) {
   return Value::object("", std::move(out));
 }
 
-void PlayerKonnector::onIncoming(const Value& message) {
+void PlayerKonnector::onIncoming(const Value& received) {
+  const std::optional<Value> asMap = mapsOf(received);
+  const Value& message = asMap ? *asMap : received;
   if (!message.isObject()) {
     if (!message.isNone()) log::warn("game: a server message that is not a map was dropped");
     return;

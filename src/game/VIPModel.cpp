@@ -1,5 +1,7 @@
 #include "game/VIPModel.h"
 
+#include <algorithm>
+
 #include "framework/kel/Kel.h"
 #include "game/BacVip.h"
 #include "platform/core/Log.h"
@@ -219,8 +221,14 @@ void VIPModel::keepPoolInfo(LiveGameEvent& e) {
 
 void VIPModel::keepSeats(LiveGameEvent& e) {
   seatInfoArr_.clear();
-  for (const auto& [key, seat] : e.message().entries()) {
+  const auto& seats = e.message().entries();
+  seatInfoArr_.reserve(std::min(seats.size(), MAX_SEATS));
+  for (const auto& [key, seat] : seats) {
     if (!seat.isObject()) continue;
+    if (seatInfoArr_.size() == MAX_SEATS) {
+      log::warn("game: the seat list holds more than " + std::to_string(MAX_SEATS) + " seats; the rest is ignored");
+      break;
+    }
     seatInfoArr_.push_back(SeatEntry{seat.get("userID").toText(), seat.get("userName").toText()});
   }
   reraise(e);

@@ -20,6 +20,10 @@ namespace game {
 
 class VIPModel : public IVIPModel {
  public:
+  // A table seats a handful of players; a seat list far longer is no real table's and is cut
+  // here, so that a hostile list cannot grow the table's memory without bound.
+  static constexpr std::size_t MAX_SEATS = 1000;
+
   VIPModel(const EnterRole& role, const std::string& gameType, const std::string& gameCode = "", double delay = 0,
            bool local = false);
   ~VIPModel() override;

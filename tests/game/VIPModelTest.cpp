@@ -3,9 +3,11 @@
 #include "framework/kel/Kel.h"
 #include "game/VIPModel.h"
 #include "platform/core/Settings.h"
+#include "platform/net/amf/Amf.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/game/FakeLink.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/LogCapture.h"
 
 namespace game {
 namespace {
@@ -145,6 +147,80 @@ TEST_F(ModelFixture, CachedValues) {
   EXPECT_FALSE(model.errorMsg().has_value());  // a pending change without status
   EXPECT_EQ(model.betInfo()->getAmount(1), 10);
   EXPECT_EQ(model.userInfo()->credit(), 80);
+}
+
+// AMF0 as a server writes it: maps as associative (ECMA) arrays or as objects, texts as strings.
+struct Amf0 {
+  platform::net::amf::Bytes bytes;
+  Amf0& u16(std::size_t n) {
+    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(n));
+    return *this;
+  }
+  Amf0& key(const std::string& k) {
+    u16(k.size());
+    bytes.insert(bytes.end(), k.begin(), k.end());
+    return *this;
+  }
+  Amf0& text(const std::string& t) {
+    bytes.push_back(0x02);
+    return key(t);
+  }
+  Amf0& ecma(std::size_t count) {
+    bytes.push_back(0x08);
+    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(count >> shift));
+    return *this;
+  }
+  Amf0& object() {
+    bytes.push_back(0x03);
+    return *this;
+  }
+  Amf0& end() {
+    u16(0);
+    bytes.push_back(0x09);
+    return *this;
+  }
+  Value decoded() const {
+    auto r = platform::net::amf::decodeAllAmf0(bytes);
+    EXPECT_TRUE(r.ok());
+    return r.ok() && !r.value().empty() ? r.value()[0] : Value();
+  }
+};
+
+TEST_F(ModelFixture, ServerMapsSentAsAssociativeArraysReadLikeObjects) {
+  open();
+  Amf0 update;
+  update.ecma(4).key("action").text("onUpdate").key("sid").text("x").key("status").text("betting");
+  update.key("roundSerial").text("R9").end();
+  server.raw("dadadaamf", {update.decoded()});
+  EXPECT_EQ(model.status(), std::optional<std::string>("betting"));
+  ASSERT_NE(model.roundInfo(), nullptr);
+  EXPECT_EQ(model.roundInfo()->roundSerial(), "R9");
+
+  // A seat list with its seats as associative arrays too, one of them under an index key.
+  Amf0 seats;
+  seats.ecma(3).key("action").text("onVtableUpdate");
+  seats.key("0").ecma(2).key("userID").text("u1").key("userName").text("ann").end();
+  seats.key("seat2").object().key("userID").text("u2").key("userName").text("bob").end();
+  seats.end();
+  server.raw("dadadaamf", {seats.decoded()});
+  ASSERT_EQ(model.seatInfoArr().size(), 2u);
+  EXPECT_EQ(model.seatInfoArr()[0].userName, "ann");
+  EXPECT_EQ(model.seatInfoArr()[1].userID, "u2");
+}
+
+TEST_F(ModelFixture, AHostileSeatListIsCutWithOneWarning) {
+  open();
+  Value seats = Value::object();
+  for (int i = 0; i < 20000; ++i)
+    seats.set("s" + std::to_string(i), Value::object({{"userID", "u" + std::to_string(i)}, {"userName", "n"}}));
+  for (int push = 0; push < 3; ++push) {
+    testsupport::LogCapture log;
+    server.message("onVtableUpdate", seats);
+    EXPECT_EQ(model.seatInfoArr().size(), BacVIPModel::MAX_SEATS);
+    EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), 1u);
+  }
+  EXPECT_EQ(model.seatInfoArr().front().userID, "u0");
 }
 
 TEST_F(ModelFixture, ConnectionLossClosesTheTableOnce) {
