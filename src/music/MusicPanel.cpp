@@ -207,8 +207,14 @@ void MusicPanel::setRepertoire(const framework::XmlDoc& config) {
   config_ = config;
   if (!config) return;
   std::vector<Entry> found;
-  for (pugi::xml_node m : config->document_element().child("bgm").children("music"))
+  for (pugi::xml_node m : config->document_element().child("bgm").children("music")) {
+    if (found.size() == MAX_TRACKS) {
+      platform::core::log::warn("music: the repertoire holds more than " + std::to_string(MAX_TRACKS) +
+                                " tracks; the rest is ignored");
+      break;
+    }
     found.push_back({m.attribute("label").value(), m.text().get()});
+  }
   repertoire_ = std::move(found);
   if (repertoire_.empty()) return;
   trackText_->setText(repertoire_.front().label);

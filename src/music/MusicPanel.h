@@ -43,6 +43,8 @@ namespace music {
 class MusicPanel : public platform::display::Sprite, public framework::MusicPanelFace {
  public:
   static constexpr const char* TRACK_FOLDER = "app/flash/publicvxk/";
+  // A repertoire holds a few tracks; one far longer is no real configuration's and is cut here.
+  static constexpr std::size_t MAX_TRACKS = 1000;
   // The knob's x at volume 0, and its travel to volume 100.
   static constexpr double KNOB_MIN_X = 90;
   static constexpr double KNOB_RANGE = 149;

@@ -244,6 +244,25 @@ TEST_F(MusicPanelTest, TheTrackListPlaysTheChosenLabelForced) {
   EXPECT_EQ(panel->trackList()->status(), framework::ListEx::Close);
 }
 
+TEST_F(MusicPanelTest, AHostileRepertoireIsCutAndItsListBuiltInOnePass) {
+  std::string xml = "<data><bgm>";
+  for (int i = 0; i < 16000; ++i) xml += "<music label=\"t" + std::to_string(i) + "\">t.mp3</music>";
+  xml += "</bgm></data>";
+  testsupport::LogCapture log;
+  panels->setRepertoire(framework::parseXml(xml));
+  EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), 1u);
+  auto& list = *panel->trackList();
+  // The fixture's 10 tracks are listed already; the new ones follow, up to the cap.
+  ASSERT_EQ(list.length(), 10u + music::MusicPanel::MAX_TRACKS);
+  EXPECT_EQ(list.getItemText(10)->text(), "t0");
+  // The list's mask is one rectangle over all items, not one drawn per item added.
+  std::size_t fills = 0;
+  std::dynamic_pointer_cast<display::Shape>(list.mask())->graphics().forEachItem([&](const display::GraphicsItem& item) {
+    if (item.kind == display::GraphicsItem::Kind::Fill) ++fills;
+  });
+  EXPECT_EQ(fills, 1u);
+}
+
 TEST_F(MusicPanelTest, TheWindowFadesCentresAndDrags) {
   Kel::musicControlPanelOpen();
   EXPECT_TRUE(panel->visible());

@@ -49,6 +49,9 @@ void ListEx::addItem(const std::string& label, const platform::core::Value& data
   text->setTextColor(textColor);
   item->addChild(text);
 
+  // One rectangle over the whole list, redrawn: adding one per item made every later item, and
+  // every frame's mask, cost as much as all before it.
+  clip_->graphics().clear();
   clip_->graphics().beginFill(0x000000, 1, platform::display::FillRule::NonZero);
   clip_->graphics().drawRect(0, 0, w, h * static_cast<double>(items_.size()));
   clip_->graphics().endFill();
