@@ -266,8 +266,11 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   const Matrix m = parent * o.matrix();
   const DisplayKind kind = o.kind();
   const bool scale9 = o.scale9Grid() && (o.scaleX() != 1 || o.scaleY() != 1);
+  // A mask of one filled shape clips the drawing as a path: what lies under it is drawn as it
+  // would be without it, and only a change of the mask itself repaints all of the masked object.
+  const bool clipMask = o.mask() && o.filters().empty() && isClipMask(*o.mask());
   const Role role = inside ? Role::Inside
-                    : (o.mask() || !o.filters().empty() || scale9 || (kind == DisplayKind::Container && o.cacheAsBitmap()))
+                    : ((o.mask() && !clipMask) || !o.filters().empty() || scale9 || (kind == DisplayKind::Container && o.cacheAsBitmap()))
                         ? Role::Whole
                         : Role::Own;
 
@@ -313,8 +316,9 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   auto [it, fresh] = seen_.try_emplace(&o);
   Seen& s = it->second;
   const bool known = !fresh && !s.owner.expired() && s.walk == walk_ - 1;
+  const bool maskMoved = s.mask != mask || s.maskVersion != maskVersion || !(s.maskM == maskM);
   bool changed = !known || s.role != role || s.version != version || s.content != content || s.data != data || !(s.m == m) ||
-                 !(s.ct == ct) || s.mask != mask || s.maskVersion != maskVersion || !(s.maskM == maskM);
+                 !(s.ct == ct) || maskMoved;
   // A leaf drawn directly after a change is drawn from an image once it holds still, which may
   // differ by a shade at its edges: that frame repaints it too.
   if (!changed && (kind == DisplayKind::Shape || kind == DisplayKind::Text || (kind == DisplayKind::Container && o.cacheAsBitmap()))) {
@@ -352,6 +356,10 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   if (changed && role != Role::Inside) {
     if (known && s.role != Role::Inside) damage(s.box);
     damage(box);
+    if (clipMask && maskMoved) {
+      if (known) damage(s.tree);
+      damage(all);
+    }
   }
   s.owner = o.self();
   s.version = version;
@@ -366,8 +374,18 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   s.tree = all;
   s.role = role;
   s.walk = walk_;
+  s.before = known;
   tree = all;
   return changed;
+}
+
+bool Renderer::isClipMask(const DisplayObject& mask) {
+  if (mask.kind() != DisplayKind::Shape) return false;
+  int fills = 0, strokes = 0;
+  static_cast<const Shape&>(mask).graphics().forEachItem([&](const GraphicsItem& it) {
+    ++(it.kind == GraphicsItem::Kind::Fill ? fills : strokes);
+  });
+  return fills <= 1 && strokes == 0;
 }
 
 bool Renderer::culled(const DisplayObject& o) const {
@@ -475,7 +493,9 @@ void Renderer::paint(Stage& stage, bool whole) {
     // A copy: layers shift screen_ while they draw, and the children's parent matrix must not move.
     const Matrix top = screen_;
     cull_ = !whole;
+    tracking_ = true;
     drawContent(cr, stage, top, ColorTransform{}, false);
+    tracking_ = false;
     cull_ = false;
     cairo_destroy(cr);
   }
@@ -602,7 +622,13 @@ void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const
 bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
   RasterEntry& e = rasters_[&o];
   const int ox = static_cast<int>(std::floor(m.tx)), oy = static_cast<int>(std::floor(m.ty));
-  const bool known = !e.owner.expired();
+  // An image from before the object last left the screen counts as none: whether it is still
+  // kept depends on how many frames were drawn meanwhile, and the picture must not.
+  bool known = !e.owner.expired();
+  if (known && tracking_) {
+    auto it = seen_.find(&o);
+    known = it != seen_.end() && it->second.before;
+  }
   const bool same = known && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct;
   if (!same || !e.surface) {
     if (e.surface) cairo_surface_destroy(e.surface);
@@ -758,19 +784,11 @@ Matrix Renderer::maskMatrix(const DisplayObject& owner, const Matrix& ownerParen
 }
 
 bool Renderer::clipToMask(cairo_t* cr, const DisplayObject& mask, const Matrix& maskToDevice) {
-  if (mask.kind() != DisplayKind::Shape) return false;
-  const Graphics& g = static_cast<const Shape&>(mask).graphics();
-  int fills = 0, strokes = 0;
+  if (!isClipMask(mask)) return false;
   const GraphicsItem* only = nullptr;
-  g.forEachItem([&](const GraphicsItem& it) {
-    if (it.kind == GraphicsItem::Kind::Fill) {
-      ++fills;
-      only = &it;
-    } else {
-      ++strokes;
-    }
+  static_cast<const Shape&>(mask).graphics().forEachItem([&](const GraphicsItem& it) {
+    if (it.kind == GraphicsItem::Kind::Fill) only = &it;
   });
-  if (fills > 1 || strokes > 0) return false;
   cairo_new_path(cr);
   if (only) {
     setMatrix(cr, maskToDevice);

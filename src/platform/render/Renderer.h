@@ -118,6 +118,7 @@ class Renderer {
     Box tree;  // with everything below it, to pass over when it misses the region
     Role role = Role::Own;
     int walk = 0;
+    bool before = false;  // on screen in the walk before this one
   };
   // Walks the tree as drawing would, comparing with the last walk and adding what changed to
   // the region; returns whether anything of `o` changed, and its box with what is below.
@@ -128,6 +129,8 @@ class Renderer {
   bool sameFrameAsLast(const display::Stage& stage) const;
   Box toBox(const display::Rectangle& r) const;
   bool culled(const display::DisplayObject& o) const;
+  // A mask drawn as a clip path (one filled shape, no lines).
+  static bool isClipMask(const display::DisplayObject& mask);
 
   std::unordered_map<const display::DisplayObject*, Seen> seen_;
   std::vector<Box> region_;
@@ -136,6 +139,7 @@ class Renderer {
   bool anyPending_ = false;  // a leaf drawn directly waits for its image (it will look a bit different)
   bool lastFull_ = false;
   bool cull_ = false;
+  bool tracking_ = false;  // drawing the stage after a walk (not a single object)
   int layered_ = 0;  // inside a layer, drawn in its own coordinates: nothing is passed over
   bool haveLast_ = false;
   display::Matrix lastScreen_;
