@@ -1,8 +1,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunTrack.h"
@@ -46,6 +51,7 @@ class Presenter {
  public:
   Presenter(display::Stage& stage, const RunOptions& options) : stage_(stage), options_(options), canvas_(1, 1) {}
   ~Presenter() {
+    logPacing(true);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -64,12 +70,7 @@ class Presenter {
       core::log::error(std::string("backend: no window: ") + SDL_GetError());
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      core::log::error(std::string("backend: no renderer: ") + SDL_GetError());
-      return false;
-    }
+    if (!choosePath()) return false;
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     readScreenFacts();
@@ -101,18 +102,21 @@ class Presenter {
   void fit() {
     int ow = 0, oh = 0;
     // The server's size is the one on screen; SDL's may run ahead of it (see above).
-    if (!windowServerSize(window_, ow, oh) && (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0))
+    if (!windowServerSize(window_, ow, oh) &&
+        (!renderer_ || SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0))
       SDL_GetWindowSize(window_, &ow, &oh);
     ow = std::max(ow, 1);
     oh = std::max(oh, 1);
-    if (ow == texW_ && oh == texH_ && texture_) return;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+    if (ow == texW_ && oh == texH_ && (texture_ || !renderer_)) return;
     texW_ = ow;
     texH_ = oh;
     canvas_.resize(ow, oh);
-    // The viewport follows the output; one left from the old size would crop or shift the image.
-    SDL_RenderSetViewport(renderer_, nullptr);
+    if (renderer_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+      // The viewport follows the output; one left from the old size would crop or shift the image.
+      SDL_RenderSetViewport(renderer_, nullptr);
+    }
     stage_.setScreenSize(ow, oh);
     core::log::debug("backend: drawing " + std::to_string(ow) + "x" + std::to_string(oh));
     lost_ = true;
@@ -167,13 +171,14 @@ class Presenter {
   void present() {
     fit();
     const bool changed = canvas_.renderIfChanged(stage_);
-    if ((changed || lost_) && texture_) {
-      SDL_UpdateTexture(texture_, nullptr, canvas_.data(), canvas_.stride());
-      SDL_RenderClear(renderer_);
-      const SDL_Rect all{0, 0, texW_, texH_};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &all);
-      SDL_RenderPresent(renderer_);
-      lost_ = false;
+    if (changed || lost_) {
+      // Only the boxes the renderer painted go to the screen, unless the window lost its picture.
+      std::vector<render::Renderer::Area> areas = canvas_.changedAreas();
+      if (lost_) areas.assign(1, render::Renderer::Area{0, 0, texW_, texH_});
+      if (renderer_ ? presentTexture(areas) : presentSurface(areas)) {
+        lost_ = false;
+        countPresented();
+      }
     }
     const bool hand = stage_.wantsHandCursor();
     if (hand != handShown_ && arrow_ && hand_) {
@@ -195,6 +200,120 @@ class Presenter {
   }
 
  private:
+  // How the picture reaches the screen. The stage is drawn on the CPU whatever presents it, so
+  // presenting only copies pixels: through a GPU's texture when there is a GPU driver, and
+  // otherwise straight into the window's own pixels (shared memory with the X server), which
+  // costs a copy of the changed boxes and no more. GL emulated on the CPU would copy the whole
+  // picture into a texture and draw it again, every frame.
+  bool choosePath() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    std::string why;
+    if (!renderer_) {
+      why = "no GPU renderer";
+    } else {
+      SDL_RendererInfo info;
+      const std::string gl = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0
+                                 ? glRendererName()
+                                 : std::string();
+      std::string lower = gl;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "lavapipe"})
+        if (lower.find(soft) != std::string::npos) why = "the GL driver is " + gl + ", drawn on the CPU";
+      if (why.empty()) {
+        core::log::info(std::string("backend: presenting through ") + (info.name ? info.name : "a GPU renderer") +
+                        (gl.empty() ? "" : " (" + gl + ")"));
+        return true;
+      }
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    // The window's surface itself, not one SDL would back with a GL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_)) {
+      core::log::info("backend: presenting through the window surface (" + why + ")");
+      return true;
+    }
+    core::log::warn(std::string("backend: no window surface (") + SDL_GetError() + "); presenting through SDL's software renderer");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      core::log::error(std::string("backend: no renderer: ") + SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  // The name the GL driver gives itself, from the renderer's context (current once created).
+  static std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = get ? get(GL_RENDERER_NAME) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+  }
+
+  bool presentTexture(const std::vector<render::Renderer::Area>& areas) {
+    if (!texture_) return false;
+    for (const auto& a : areas) {
+      const SDL_Rect r{a.x, a.y, a.width, a.height};
+      SDL_UpdateTexture(texture_, &r, canvas_.data() + static_cast<std::ptrdiff_t>(a.y) * canvas_.stride() + a.x * 4, canvas_.stride());
+    }
+    SDL_RenderClear(renderer_);
+    const SDL_Rect all{0, 0, texW_, texH_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &all);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  bool presentSurface(std::vector<render::Renderer::Area> areas) {
+    // Valid until the window's size changes; SDL makes a new one then.
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    if (!out) return false;
+    std::vector<SDL_Rect> rects;
+    for (auto& a : areas) {
+      // SDL's size of the window may lag the server's for a moment: what does not fit waits for
+      // the next frame, drawn whole at the new size.
+      const int w = std::min(a.x + a.width, out->w) - a.x, h = std::min(a.y + a.height, out->h) - a.y;
+      if (w <= 0 || h <= 0) continue;
+      const std::uint8_t* from = canvas_.data() + static_cast<std::ptrdiff_t>(a.y) * canvas_.stride() + a.x * 4;
+      auto* to = static_cast<std::uint8_t*>(out->pixels) + static_cast<std::ptrdiff_t>(a.y) * out->pitch +
+                 a.x * out->format->BytesPerPixel;
+      if (out->format->format == SDL_PIXELFORMAT_ARGB8888 || out->format->format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < h; ++y)
+          std::memcpy(to + static_cast<std::ptrdiff_t>(y) * out->pitch, from + static_cast<std::ptrdiff_t>(y) * canvas_.stride(),
+                      static_cast<std::size_t>(w) * 4);
+      } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, canvas_.stride(), out->format->format, to, out->pitch);
+      }
+      rects.push_back({a.x, a.y, w, h});
+    }
+    if (rects.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
+  }
+
+  // Frame pacing, for whoever measures the window (debug level): frames presented and the
+  // longest wait between two, every few seconds.
+  void countPresented() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (presented_ == 0) paceFrom_ = now;
+    else longestGap_ = std::max(longestGap_, now - lastPresent_);
+    lastPresent_ = now;
+    ++presented_;
+    if (now - paceFrom_ >= PACING_EVERY_MS) logPacing(false);
+  }
+  void logPacing(bool last) {
+    if (presented_ < 2) return;
+    const double seconds = static_cast<double>(lastPresent_ - paceFrom_) / 1000.0;
+    if (seconds <= 0) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "backend: presented %llu frames in %.1f s (%.1f a second), the longest gap %llu ms%s",
+                  static_cast<unsigned long long>(presented_ - 1), seconds, static_cast<double>(presented_ - 1) / seconds,
+                  static_cast<unsigned long long>(longestGap_), last ? " (the last)" : "");
+    core::log::debug(line);
+    presented_ = 1;
+    paceFrom_ = lastPresent_;
+    longestGap_ = 0;
+  }
+
   display::Stage& stage_;
   const RunOptions& options_;
   render::Renderer canvas_;
@@ -205,6 +324,8 @@ class Presenter {
   SDL_Cursor* hand_ = nullptr;
   int texW_ = 0, texH_ = 0;
   static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 400;
+  static constexpr std::uint64_t PACING_EVERY_MS = 5000;
+  std::uint64_t presented_ = 0, paceFrom_ = 0, lastPresent_ = 0, longestGap_ = 0;
   bool lost_ = true;
   bool handShown_ = false;
   bool covering_ = false;  // full screen as a borderless window over the display

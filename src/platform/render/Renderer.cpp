@@ -213,6 +213,7 @@ core::Result<void> Renderer::writePng(const std::string& path) const {
 }
 
 void Renderer::clear(std::uint32_t argb) {
+  haveLast_ = false;
   cairo_t* cr = cairo_create(surface_);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
@@ -221,36 +222,289 @@ void Renderer::clear(std::uint32_t argb) {
   cairo_destroy(cr);
 }
 
-bool Renderer::renderIfChanged(Stage& stage) {
-  if (!stage.changedSince(drawnVersion_) && drawnW_ == width_ && drawnH_ == height_) return false;
-  render(stage);
+namespace {
+// Pixels around every box: antialiased edges, whole-pixel placement of cached images and the
+// smoothing of scaled images reach that far past an object's bounds.
+constexpr int MARGIN = 3;
+// The region is kept as a few boxes; beyond that, the nearest are merged.
+constexpr std::size_t MAX_BOXES = 12;
+// Boxes closer than this (in added pixels when merged) become one.
+constexpr long long MERGE_SLACK = 64 * 64;
+// A region covering more than this share of the image is drawn whole.
+constexpr double WHOLE_SHARE = 0.6;
+}  // namespace
+
+Renderer::Box Renderer::Box::united(const Box& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+Renderer::Box Renderer::toBox(const Rectangle& r) const {
+  if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+    return {};
+  auto side = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi))); };
+  Box b{side(std::floor(r.x) - MARGIN, 0, width_), side(std::floor(r.y) - MARGIN, 0, height_),
+        side(std::ceil(r.right()) + MARGIN, 0, width_), side(std::ceil(r.bottom()) + MARGIN, 0, height_)};
+  return b.empty() ? Box{} : b;
+}
+
+void Renderer::damage(const Box& b) {
+  if (!b.empty()) region_.push_back(b);
+}
+
+bool Renderer::sameFrameAsLast(const Stage& stage) const {
+  return haveLast_ && drawnW_ == width_ && drawnH_ == height_ && lastScreen_ == screen_ && lastColor_ == stage.color();
+}
+
+bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, bool inside, Box& tree) {
+  // What drawing skips is not tracked: a record left unseen repaints where it was.
+  if (!o.visible() || o.isMask()) return false;
+  ColorTransform ct = parentCt.concat(o.colorTransform());
+  ct.alphaMultiplier *= o.alpha();
+  if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return false;
+  const Matrix m = parent * o.matrix();
+  const DisplayKind kind = o.kind();
+  const bool scale9 = o.scale9Grid() && (o.scaleX() != 1 || o.scaleY() != 1);
+  // A mask of one filled shape clips the drawing as a path: what lies under it is drawn as it
+  // would be without it, and only a change of the mask itself repaints all of the masked object.
+  const bool clipMask = o.mask() && o.filters().empty() && isClipMask(*o.mask());
+  const Role role = inside ? Role::Inside
+                    : ((o.mask() && !clipMask) || !o.filters().empty() || scale9 || (kind == DisplayKind::Container && o.cacheAsBitmap()))
+                        ? Role::Whole
+                        : Role::Own;
+
+  // What this object's own pixels depend on, besides its place and colour.
+  std::uint64_t version = o.version(), content = 0;
+  const void* data = nullptr;
+  Rectangle own;
+  const Sprite* sprite = nullptr;
+  switch (kind) {
+    case DisplayKind::Container:
+      // A container's version moves with its children's changes, which they answer for.
+      if (role == Role::Own) version = 0;
+      sprite = dynamic_cast<const Sprite*>(&o);
+      if (sprite) {
+        content = sprite->graphics().version();
+        own = sprite->graphics().boundsIn(m);
+      }
+      break;
+    case DisplayKind::Bitmap: {
+      auto& bm = static_cast<Bitmap&>(o);
+      if (bm.bitmapData()) {
+        data = bm.bitmapData().get();
+        content = bm.bitmapData()->version();
+      }
+      own = o.boundsIn(m);
+      break;
+    }
+    case DisplayKind::Text:
+      own = o.boundsIn(m).united(m.applyBounds(o.contentBounds()));
+      break;
+    default:
+      own = o.boundsIn(m);
+      break;
+  }
+  const void* mask = o.mask().get();
+  std::uint64_t maskVersion = 0;
+  Matrix maskM;
+  if (mask) {
+    maskVersion = o.mask()->version();
+    maskM = maskMatrix(o, parent);
+  }
+
+  auto [it, fresh] = seen_.try_emplace(&o);
+  Seen& s = it->second;
+  const bool known = !fresh && !s.owner.expired() && s.walk == walk_ - 1;
+  const bool maskMoved = s.mask != mask || s.maskVersion != maskVersion || !(s.maskM == maskM);
+  bool changed = !known || s.role != role || s.version != version || s.content != content || s.data != data || !(s.m == m) ||
+                 !(s.ct == ct) || maskMoved;
+  // A leaf drawn directly after a change is drawn from an image once it holds still, which may
+  // differ by a shade at its edges: that frame repaints it too.
+  if (!changed && (kind == DisplayKind::Shape || kind == DisplayKind::Text || (kind == DisplayKind::Container && o.cacheAsBitmap()))) {
+    auto r = rasters_.find(&o);
+    if (r != rasters_.end() && !r->second.surface && !r->second.owner.expired()) {
+      changed = true;
+      anyPending_ = true;
+    }
+  }
+
+  Box mine = toBox(own);
+  Box all = mine;
+  bool below = false;
+  if (kind == DisplayKind::Container) {
+    for (const auto& child : static_cast<DisplayObjectContainer&>(o).children()) {
+      Box childTree;
+      if (track(*child, m, ct, role != Role::Own, childTree)) below = true;
+      all = all.united(childTree);
+    }
+  }
+  if (!o.filters().empty()) {
+    // Glows and shadows spread past the drawing.
+    const double scale = matrixScale(screen_);
+    int ex = 0, ey = 0;
+    for (const auto& f : o.filters()) {
+      const double d = f.kind == Filter::Kind::DropShadow ? f.distance * scale : 0;
+      ex = std::max(ex, static_cast<int>(std::ceil(f.blurX * scale + d)) + 2);
+      ey = std::max(ey, static_cast<int>(std::ceil(f.blurY * scale + d)) + 2);
+    }
+    if (!all.empty())
+      all = {std::max(all.x0 - ex, 0), std::max(all.y0 - ey, 0), std::min(all.x1 + ex, width_), std::min(all.y1 + ey, height_)};
+  }
+  const Box box = role == Role::Whole ? all : mine;
+  if (role == Role::Whole) changed = changed || below;
+  if (changed && role != Role::Inside) {
+    if (known && s.role != Role::Inside) damage(s.box);
+    damage(box);
+    if (clipMask && maskMoved) {
+      if (known) damage(s.tree);
+      damage(all);
+    }
+  }
+  s.owner = o.self();
+  s.version = version;
+  s.content = content;
+  s.data = data;
+  s.m = m;
+  s.ct = ct;
+  s.mask = mask;
+  s.maskVersion = maskVersion;
+  s.maskM = maskM;
+  s.box = box;
+  s.tree = all;
+  s.role = role;
+  s.walk = walk_;
+  s.before = known;
+  tree = all;
+  return changed;
+}
+
+bool Renderer::isClipMask(const DisplayObject& mask) {
+  if (mask.kind() != DisplayKind::Shape) return false;
+  int fills = 0, strokes = 0;
+  static_cast<const Shape&>(mask).graphics().forEachItem([&](const GraphicsItem& it) {
+    ++(it.kind == GraphicsItem::Kind::Fill ? fills : strokes);
+  });
+  return fills <= 1 && strokes == 0;
+}
+
+bool Renderer::culled(const DisplayObject& o) const {
+  if (!cull_ || layered_ || inScale9_) return false;
+  auto it = seen_.find(&o);
+  if (it == seen_.end() || it->second.walk != walk_) return false;
+  for (const Box& b : region_)
+    if (b.meets(it->second.tree)) return false;
   return true;
 }
 
-void Renderer::render(Stage& stage) {
-  ++frames_;
-  drawn_ = 0;
-  clear(0xFF000000);
+bool Renderer::renderIfChanged(Stage& stage) {
+  if (!stage.changedSince(drawnVersion_) && !anyPending_ && drawnW_ == width_ && drawnH_ == height_) {
+    areas_.clear();
+    return false;
+  }
+  paint(stage, false);
+  return !areas_.empty();
+}
+
+void Renderer::render(Stage& stage) { paint(stage, true); }
+
+void Renderer::paint(Stage& stage, bool whole) {
   Matrix fit = Matrix::scaling(static_cast<double>(width_) / stage.screenWidth(), static_cast<double>(height_) / stage.screenHeight());
   screen_ = fit * stage.screenMatrix();
-  cairo_t* cr = cairo_create(surface_);
-  // The stage's own area in its colour; the bars around it stay black.
-  setMatrix(cr, screen_);
-  cairo_rectangle(cr, 0, 0, stage.stageWidth(), stage.stageHeight());
-  sourceColour(cr, stage.color(), 1, ColorTransform{}, false);
-  cairo_fill(cr);
-  // A copy: layers shift screen_ while they draw, and the children's parent matrix must not move.
-  const Matrix top = screen_;
-  drawContent(cr, stage, top, ColorTransform{}, false);
-  cairo_destroy(cr);
+  ++walk_;
+  region_.clear();
+  anyPending_ = false;
+  {
+    Box ignored;
+    const Matrix top = screen_;
+    for (const auto& child : stage.children()) track(*child, top, ColorTransform{}, false, ignored);
+  }
+  // Whatever was drawn last time and is not drawn now (removed, hidden, faded out) leaves.
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    if (it->second.walk != walk_) {
+      if (it->second.role != Role::Inside) damage(it->second.box);
+      it = seen_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!sameFrameAsLast(stage)) whole = true;
+  if (!whole) {
+    // A few boxes: the ones that touch or nearly so become one.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < region_.size() && !merged; ++i)
+        for (std::size_t j = i + 1; j < region_.size() && !merged; ++j) {
+          const Box u = region_[i].united(region_[j]);
+          if (u.area() <= region_[i].area() + region_[j].area() + MERGE_SLACK) {
+            region_[i] = u;
+            region_.erase(region_.begin() + static_cast<std::ptrdiff_t>(j));
+            merged = true;
+          }
+        }
+    }
+    while (region_.size() > MAX_BOXES) {
+      std::size_t bi = 0, bj = 1;
+      long long best = -1;
+      for (std::size_t i = 0; i < region_.size(); ++i)
+        for (std::size_t j = i + 1; j < region_.size(); ++j) {
+          const long long added = region_[i].united(region_[j]).area() - region_[i].area() - region_[j].area();
+          if (best < 0 || added < best) {
+            best = added;
+            bi = i;
+            bj = j;
+          }
+        }
+      region_[bi] = region_[bi].united(region_[bj]);
+      region_.erase(region_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    long long area = 0;
+    for (const Box& b : region_) area += b.area();
+    if (static_cast<double>(area) > WHOLE_SHARE * width_ * height_) whole = true;
+  }
+  if (whole) region_.assign(1, Box{0, 0, width_, height_});
+
+  ++frames_;
+  drawn_ = 0;
+  areas_.clear();
+  for (const Box& b : region_) areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+  lastFull_ = whole;
   drawnVersion_ = stage.version();
   drawnW_ = width_;
   drawnH_ = height_;
+  haveLast_ = true;
+  lastScreen_ = screen_;
+  lastColor_ = stage.color();
+  if (!areas_.empty()) {
+    cairo_t* cr = cairo_create(surface_);
+    if (!whole) {
+      for (const Box& b : region_) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      cairo_clip(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The stage's own area in its colour; the bars around it stay black.
+    setMatrix(cr, screen_);
+    cairo_rectangle(cr, 0, 0, stage.stageWidth(), stage.stageHeight());
+    sourceColour(cr, stage.color(), 1, ColorTransform{}, false);
+    cairo_fill(cr);
+    // A copy: layers shift screen_ while they draw, and the children's parent matrix must not move.
+    const Matrix top = screen_;
+    cull_ = !whole;
+    tracking_ = true;
+    drawContent(cr, stage, top, ColorTransform{}, false);
+    tracking_ = false;
+    cull_ = false;
+    cairo_destroy(cr);
+  }
   if (frames_ % PRUNE_EVERY == 0) prune();
 }
 
 void Renderer::renderObject(DisplayObject& obj, const Matrix& m) {
   ++frames_;
+  haveLast_ = false;  // the picture is no longer the stage's
   screen_ = obj.parent() ? m * obj.parent()->concatenatedMatrix().inverted() : m;
   cairo_t* cr = cairo_create(surface_);
   drawObject(cr, obj, m, ColorTransform{}, false);
@@ -278,7 +532,11 @@ void Renderer::prune() {
     }
   }
   for (auto it = rasters_.begin(); it != rasters_.end();) {
-    if (it->second.owner.expired() || frames_ - it->second.lastUsed > FORGET_AFTER) {
+    // An object on screen keeps its image although a partial redraw passed over it: made again,
+    // the image could land a fraction of a pixel elsewhere than the one shown.
+    auto on = seen_.find(static_cast<const DisplayObject*>(it->first));
+    const bool shown = on != seen_.end() && on->second.walk == walk_;
+    if (it->second.owner.expired() || (frames_ - it->second.lastUsed > FORGET_AFTER && !shown)) {
       cairo_surface_destroy(it->second.surface);
       it = rasters_.erase(it);
     } else {
@@ -304,9 +562,12 @@ void Renderer::drawObject(cairo_t* cr, DisplayObject& o, const Matrix& parent, c
     ct.alphaMultiplier *= o.alpha();
     if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;  // nothing of it can show
   }
+  if (!maskMode && culled(o)) return;
   ++drawn_;
   if (!maskMode && (o.mask() || !o.filters().empty())) {
+    ++layered_;
     drawLayered(cr, o, parent, ct, maskMode);
+    --layered_;
     return;
   }
   drawBody(cr, o, parent, ct, maskMode);
@@ -361,7 +622,13 @@ void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const
 bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
   RasterEntry& e = rasters_[&o];
   const int ox = static_cast<int>(std::floor(m.tx)), oy = static_cast<int>(std::floor(m.ty));
-  const bool known = !e.owner.expired();
+  // An image from before the object last left the screen counts as none: whether it is still
+  // kept depends on how many frames were drawn meanwhile, and the picture must not.
+  bool known = !e.owner.expired();
+  if (known && tracking_) {
+    auto it = seen_.find(&o);
+    known = it != seen_.end() && it->second.before;
+  }
   const bool same = known && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct;
   if (!same || !e.surface) {
     if (e.surface) cairo_surface_destroy(e.surface);
@@ -517,19 +784,11 @@ Matrix Renderer::maskMatrix(const DisplayObject& owner, const Matrix& ownerParen
 }
 
 bool Renderer::clipToMask(cairo_t* cr, const DisplayObject& mask, const Matrix& maskToDevice) {
-  if (mask.kind() != DisplayKind::Shape) return false;
-  const Graphics& g = static_cast<const Shape&>(mask).graphics();
-  int fills = 0, strokes = 0;
+  if (!isClipMask(mask)) return false;
   const GraphicsItem* only = nullptr;
-  g.forEachItem([&](const GraphicsItem& it) {
-    if (it.kind == GraphicsItem::Kind::Fill) {
-      ++fills;
-      only = &it;
-    } else {
-      ++strokes;
-    }
+  static_cast<const Shape&>(mask).graphics().forEachItem([&](const GraphicsItem& it) {
+    if (it.kind == GraphicsItem::Kind::Fill) only = &it;
   });
-  if (fills > 1 || strokes > 0) return false;
   cairo_new_path(cr);
   if (only) {
     setMatrix(cr, maskToDevice);

@@ -2,7 +2,9 @@
 // nine-slice, bitmaps, video, glow, text, and drawing only when something changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "platform/display/Display.h"
 #include "platform/render/Renderer.h"
@@ -300,4 +302,173 @@ TEST(Renderer, CachedImagesFollowEveryChange) {
     EXPECT_PIXEL(s.at(52, 56), RED);
     EXPECT_PIXEL(s.at(68, 52), WHITE);  // a corner the turn moved away
   }
+}
+
+namespace {
+// Two renderers of one stage: one repaints only what changed over its kept picture, the other
+// draws everything every frame. Their pictures must be the same, pixel for pixel.
+struct TwoWays {
+  testsupport::ManualLoop loop;
+  std::shared_ptr<Stage> stage = Stage::create(loop.runtime, 300, 200);
+  Renderer partial{450, 300}, whole{450, 300};  // a fit of 1.5: objects land between pixels
+  TwoWays() { stage->setScreenSize(450, 300); }
+  // Returns the share of the image the partial renderer painted.
+  double frame(const std::string& what) {
+    whole.render(*stage);
+    partial.renderIfChanged(*stage);
+    long long painted = 0;
+    for (const auto& a : partial.changedAreas()) painted += static_cast<long long>(a.width) * a.height;
+    const int rows = partial.height(), bytes = partial.width() * 4;
+    for (int y = 0; y < rows; ++y) {
+      if (std::memcmp(partial.data() + static_cast<std::ptrdiff_t>(y) * partial.stride(),
+                      whole.data() + static_cast<std::ptrdiff_t>(y) * whole.stride(), static_cast<std::size_t>(bytes)) != 0) {
+        for (int x = 0; x < partial.width(); ++x)
+          if (partial.pixel(x, y) != whole.pixel(x, y)) {
+            ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << partial.pixel(x, y) << " instead of "
+                          << whole.pixel(x, y);
+            return -1;
+          }
+      }
+    }
+    return static_cast<double>(painted) / (partial.width() * partial.height());
+  }
+};
+}  // namespace
+
+TEST(Renderer, RepaintingWhatChangedGivesTheFullPictureFrameByFrame) {
+  platform::render::installTextMeasurer();
+  TwoWays t;
+  auto back = Sprite::create();
+  back->graphics().beginFill(0x206020);
+  back->graphics().drawRect(0, 0, 300, 200);
+  t.stage->addChild(back);
+  auto mover = rect(10.3, 10.7, 20, 12, 0xFF0000);
+  auto ring = Shape::create();
+  ring->graphics().lineStyle(3, 0xFFFF00);
+  ring->graphics().drawCircle(0, 0, 9);
+  ring->setPosition(150, 40);
+  auto label = TextField::create();
+  label->setText("台 1");
+  label->setPosition(200, 150);
+  label->setWidth(80);
+  label->setHeight(24);
+  auto video = VideoSurface::create(64, 36);
+  video->setPosition(110, 110);
+  auto glowing = rect(240, 20, 20, 20, 0xFFFFFF);
+  glowing->setFilters({Filter::glow(0x00FFFF, 1, 8, 8, 3)});
+  auto card = Sprite::create();  // a card under a moving mask, as a squeeze shows it
+  card->setPosition(30, 120);
+  card->addChild(rect(0, 0, 50, 70, 0xFFFFFF));
+  card->addChild(rect(10, 10, 10, 10, 0xFF0000));
+  auto cover = Shape::create();
+  cover->graphics().beginFill(0);
+  cover->graphics().drawRect(0, 0, 50, 30);
+  card->addChild(cover);
+  card->getChildAt(1)->setMask(cover);
+  auto cached = Sprite::create();
+  cached->setCacheAsBitmap(true);
+  cached->setPosition(200, 90);
+  cached->addChild(rect(0, 0, 30, 30, 0x0000FF));
+  auto inner = rect(5, 5, 8, 8, 0xFF00FF);
+  cached->addChild(inner);
+  auto panel = rect(100, 60, 40, 30, 0x808080);
+  panel->setScale9Grid(Rectangle{5, 5, 30, 20});
+  auto pixels = BitmapData::create(4, 4, 0xFF00FF00);
+  auto bitmap = Bitmap::create(pixels);
+  bitmap->setScale(5);
+  bitmap->setPosition(260, 160);
+  for (auto o : std::vector<std::shared_ptr<DisplayObject>>{mover, ring, label, video, glowing, card, cached, panel, bitmap})
+    t.stage->addChild(o);
+  ASSERT_GE(t.frame("the first frame"), 1.0);
+
+  std::vector<std::uint8_t> picture(64 * 36 * 4);
+  int n = 0;
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"nothing", [] {}},
+      {"a move by a fraction", [&] { mover->setX(mover->x() + 0.4); }},
+      {"a move again", [&] { mover->setPosition(mover->x() + 7.25, mover->y() + 3.5); }},
+      {"held still (cached)", [] {}},
+      {"a turn", [&] { mover->setRotation(15); }},
+      {"a fade", [&] { ring->setAlpha(0.5); }},
+      {"faded out", [&] { ring->setAlpha(0); }},
+      {"back", [&] { ring->setAlpha(1); }},
+      {"new text", [&] { label->setText("台 2 — 下注"); }},
+      {"a video picture", [&] {
+         for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7 + n * 13);
+         ASSERT_TRUE(video->setFrame(64, 36, picture));
+       }},
+      {"another picture", [&] {
+         for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 3 + n * 29);
+         ASSERT_TRUE(video->setFrame(64, 36, picture));
+       }},
+      {"the mask slides", [&] { cover->setY(cover->y() + 6.5); }},
+      {"the mask grows", [&] {
+         cover->graphics().clear();
+         cover->graphics().beginFill(0);
+         cover->graphics().drawRect(0, 0, 50, 60);
+       }},
+      {"the glow widens", [&] { glowing->setFilters({Filter::glow(0x00FFFF, 1, 16, 16, 3)}); }},
+      {"the glow moves", [&] { glowing->setY(60.5); }},
+      {"inside a cached container", [&] { inner->setX(14); }},
+      {"the cached container holds", [] {}},
+      {"a nine-slice stretches", [&] { panel->setScaleX(1.7); }},
+      {"pixels in place", [&] {
+         pixels->setPixel32(1, 1, 0xFFFF0000);
+         bitmap->invalidate();
+       }},
+      {"a hide", [&] { label->setVisible(false); }},
+      {"a removal", [&] { t.stage->removeChild(ring); }},
+      {"an addition", [&] { t.stage->addChild(ring); }},
+      {"an object on top", [&] { t.stage->addChild(rect(0, 0, 60, 60, 0x000000, 0.5)); }},
+      {"the colour of a container", [&] {
+         ColorTransform ct;
+         ct.redMultiplier = 0.5;
+         back->setColorTransform(ct);
+       }},
+      {"video cleared", [&] { video->clear(); }},
+      {"a stage colour", [&] { t.stage->setColor(0x102030); }},
+      {"a resize", [&] {
+         t.stage->setScreenSize(400, 300);
+         t.partial.resize(400, 300);
+         t.whole.resize(400, 300);
+       }},
+      {"after the resize", [&] { mover->setY(40); }},
+  };
+  for (const auto& [what, change] : steps) {
+    ++n;
+    change();
+    const double share = t.frame(what);
+    ASSERT_GE(share, 0) << what;
+    if (what == "nothing" || what == "held still (cached)") {
+      EXPECT_LT(share, 0.1) << what;
+    }
+  }
+}
+
+TEST(Renderer, AChangeRepaintsWhereTheObjectWasAndIsAndASizeChangeRepaintsAll) {
+  TwoWays t;
+  auto a = rect(10, 10, 10, 10, 0xFF0000);
+  auto b = rect(200, 150, 10, 10, 0x0000FF);
+  t.stage->addChild(a);
+  t.stage->addChild(b);
+  t.frame("first");
+  EXPECT_TRUE(t.partial.lastWasFull());
+  EXPECT_FALSE(t.partial.renderIfChanged(*t.stage));
+  EXPECT_TRUE(t.partial.changedAreas().empty());
+  a->setX(40);
+  const double share = t.frame("a moves");
+  EXPECT_FALSE(t.partial.lastWasFull());
+  EXPECT_LT(share, 0.05);
+  // Both places, in pixels (fit 1.5): where it was (15..30) and where it is (60..75).
+  auto covers = [&](int x, int y) {
+    for (const auto& r : t.partial.changedAreas())
+      if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+    return false;
+  };
+  EXPECT_TRUE(covers(16, 16));
+  EXPECT_TRUE(covers(74, 29));
+  EXPECT_FALSE(covers(305, 230));  // b stayed
+  t.stage->setScaleMode(StageScaleMode::NoScale);
+  t.frame("a change of fit");
+  EXPECT_TRUE(t.partial.lastWasFull());
 }
