@@ -45,6 +45,12 @@ void MessageTxtPanel::onMessage(const std::string& text) {
   updateArt();
 }
 
+void MessageTxtPanel::showNow(const std::string& text) {
+  tmpAryMsg_.clear();
+  show(text);
+  updateArt();
+}
+
 void MessageTxtPanel::show(const std::string& text) {
   _runmsg = true;
   setVisible(true);
