@@ -432,6 +432,9 @@ void BacVIPViewModelAppVer2::onStatusChanged() {
     lockDeals();
     // The result voices play once per waiting phase, however often it is reported.
     if (!repeat) mp3_->ResultMp3();
+    // A player with a stake on the round has it settled by now: the payoff on record is this
+    // round's even when a server that repeats it in every update left it unchanged.
+    if (!repeat && committedTotal_ > 0 && vModel_->roundInfo()) payoffRound_ = vModel_->roundInfo()->roundSerial();
     sensor_->setVisible(false);
     payMoney();
     statusMessage("WAIT_FOR_NEW_GAME", repeat);
@@ -653,6 +656,7 @@ void BacVIPViewModelAppVer2::onBetInfoCommitted() {
   const auto bets = vModel_->betInfo();
   if (bets) stacks_->setDataCommit(*bets);
   const double total = bets ? bets->total() : 0;
+  committedTotal_ = total;
   betTotal_ = DigitalLogic::numtoFix2(total);
   userSheet_->updateTotalBet(currencyPic_ + " " + betTotal_);
   if (total > 0 && _status == "betting" && !observerOrSeat()) {

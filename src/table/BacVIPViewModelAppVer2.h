@@ -250,6 +250,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   double _limitMax = 0;
   double chipLimitMin_ = 0;
   std::string betTotal_;
+  double committedTotal_ = 0;
   // A chip set sent and not yet answered: saving it again sends nothing.
   std::optional<std::string> chipSetInFlight_;
 
