@@ -3,9 +3,12 @@
 // status messages; the chip set; a table whose connection goes silent or is lost.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "demo/Screen.h"
 #include "framework/kel/Kel.h"
 #include "game/VIPModel.h"
+#include "platform/display/TextField.h"
 #include "table/panels/bets/ChipStackPanel.h"
 #include "table/panels/chips/CustomChipVIPApp.h"
 #include "table/panels/command/CommandPanel.h"
@@ -125,6 +128,20 @@ TEST_F(MoneyPathTest, TheWinOrLossShowsOnlyInTheRoundItSettled) {
   // "." after the settling update keeps the notice of this round on show.
   round("waiting", "R2", Value("."), 5400);
   EXPECT_TRUE(line.lose_word()->visible());
+}
+
+TEST_F(MoneyPathTest, AnAmountTooWideForItsFieldIsShortenedNotClipped) {
+  enter();
+  round("betting", "R1", Value("."));
+  round("waiting", "R1", Value(1.2345678901234e24), 1.2345678901234e24);
+  frame();
+  auto& f = *demo::findByName(*ctrl().messageLine()->win_word(), "money_txt");
+  auto& field = static_cast<platform::display::TextField&>(f);
+  const std::string text = field.text();
+  EXPECT_LE(field.textWidth(), field.width()) << text;
+  EXPECT_NE(text.find("e24"), std::string::npos) << text;
+  // Read back, it is the amount won, not a number ten times smaller.
+  EXPECT_NEAR(std::strtod(text.c_str(), nullptr), 1.2345678901234e24, 1e22) << text;
 }
 
 TEST_F(MoneyPathTest, EachStatusMessageShowsWhileItsStatusHolds) {
