@@ -357,7 +357,7 @@ void BacVIPViewModelAppVer2::removeHandle() {
   tray_->resetTmpChipStr();
   _chipFilerClose = false;
   wiring_.clear();
-  // A watchdog or close timer still running would act on the next table before its first "chk".
+  // A close timer still running would act on the next table; the watchdog starts again with it.
   checkConnectCloseT_.stop();
   checkConnectNum_ = 0;
   mipokerOpenTime_.stop();
