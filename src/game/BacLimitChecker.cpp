@@ -33,6 +33,13 @@ double BacLimitChecker::amount(const std::shared_ptr<const BetManagerFace>& set,
   return set ? set->getAmount(type) : 0;
 }
 
+const char* BacLimitChecker::limitKeyOf(int betType) {
+  for (const Group& g : kGroups)
+    for (int type : g.types)
+      if (type == betType) return g.limitKey;
+  return nullptr;
+}
+
 bool BacLimitChecker::checkMax() {
   for (const Group& g : kGroups) {
     double limit = limiter_ ? limiter_->getLimit(g.limitKey) : 0;

@@ -26,6 +26,10 @@ class BacLimitChecker : public LimitCheckerFace {
   bool checkMin() override;
   const std::string& failedReason() const override { return failedReason_; }
 
+  // The limit key ("roundBetMax", "tieMax", ...) that bounds one bet type; nullptr for a type that
+  // no group holds.
+  static const char* limitKeyOf(int betType);
+
   // Between the group's text and the "over the maximum" text: a blank, a full-width comma, a blank.
   static constexpr const char* SEPARATOR = " \xEF\xBC\x8C ";
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "game/BacLimitChecker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -119,26 +120,69 @@ void LiveGame::close() {
 
 // ---- bets -------------------------------------------------------------------------------------
 
-void LiveGame::addBet(std::int32_t betType, double amount) { pending_->addBet(betType, amount); }
-void LiveGame::undoBet() { pending_->undoBet(); }
-void LiveGame::cancelBet() { pending_->cancelBet(); }
-void LiveGame::reBet() { pending_->addBetSet(lastCommitted_); }
+void LiveGame::addBet(std::int32_t betType, double amount) {
+  if (!refusedInFlight()) pending_->addBet(betType, amount);
+}
+void LiveGame::undoBet() {
+  if (!refusedInFlight()) pending_->undoBet();
+}
+void LiveGame::cancelBet() {
+  if (!refusedInFlight()) pending_->cancelBet();
+}
+void LiveGame::reBet() {
+  if (!refusedInFlight()) pending_->addBetSet(lastCommitted_);
+}
+
+bool LiveGame::refusedInFlight() {
+  if (!inFlight_) return false;
+  // The chips on the table are the bet on its way: a chip placed now would be dropped unsent by
+  // the reply, and one taken away would be shown off a bet the server holds.
+  raise(LiveGameEvent::BET_INFO, pending_, std::string(BET_IN_FLIGHT));
+  return true;
+}
+
+std::int64_t LiveGame::awaitedBetSerial() const {
+  if (inFlight_) return inFlight_->serial;
+  return unanswered_ ? unanswered_->serial : 0;
+}
+
+std::string LiveGame::SentBet::describe() const {
+  std::string out = "bet " + std::to_string(serial) + " of round " + roundSerial + " (";
+  bool first = true;
+  for (const auto& [type, amount] : amounts) {
+    out += (first ? "b" : " b") + std::to_string(type) + "=" + platform::core::Value(amount).toText();
+    first = false;
+  }
+  return out + ")";
+}
+
+bool LiveGame::bookable(int type, double amount, const char* what) const {
+  const char* key = BacLimitChecker::limitKeyOf(type);
+  const double limit = key ? limiter_->getLimit(key) : NAN;
+  // A missing limit (NaN) bounds nothing, as in the limit check.
+  if (std::isfinite(amount) && amount >= 0 && !(amount > limit)) return true;
+  log::warn(std::string("game: ") + what + " holds an amount no table takes, not booked: b" + std::to_string(type) +
+            "=" + platform::core::Value(amount).toText());
+  return false;
+}
 
 void LiveGame::onPendingChange() {
   std::optional<std::string> status;
   const double total = pending_->total();
   const double credit = user_->credit();
-  // A credit that is no number refuses the chip: an unknown balance never lets a bet pass. The
-  // undo that follows is not refused for it again, so the earlier chips stay.
-  const bool unknownCredit = std::isnan(credit) && total > 0 && !undoing_;
+  // Only a change that raised the total can be refused for the credit: an undo or a clear never
+  // is, so taking a chip back never takes a second one with it. A credit that is no number
+  // refuses every raise: an unknown balance never lets a bet pass.
+  const bool raised = total > lastPendingTotal_;
   bool refused = false;
-  if (total > credit || unknownCredit) {
+  if (raised && !undoing_ && (total > credit || std::isnan(credit))) {
     status = "INSUFFICIENT_CREDIT";
     refused = true;
   } else if (!checker_->checkMax()) {
     status = checker_->failedReason();
     refused = true;
   }
+  lastPendingTotal_ = total;
   if (refused) {
     const bool outer = !undoing_;
     undoing_ = true;
@@ -149,7 +193,7 @@ void LiveGame::onPendingChange() {
 }
 
 void LiveGame::commit() {
-  if (betInFlight_) {
+  if (inFlight_) {
     log::debug("game: a bet is still unanswered; the commit sends nothing");
     return;
   }
@@ -157,44 +201,80 @@ void LiveGame::commit() {
     raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, std::string("UNDER_MIN"));
     return;
   }
+  SentBet sent;
   Value p = Value::object();
   for (int type = 1; type <= 13; ++type) {
     double amount = pending_->getAmount(type);
-    if (amount > 0) p.set("b" + std::to_string(type), amount);
+    if (amount > 0) {
+      p.set("b" + std::to_string(type), amount);
+      sent.amounts[type] = amount;
+    }
   }
   if (pokerID) p.set("pokerID", *pokerID);
   p.set("roundSerial", round_->roundSerial());
   p.set("ts", wallMs());
-  p.set("bs", static_cast<long long>(++betSerial_));
-  if (connected_) betInFlight_ = true;
+  sent.serial = ++betSerial_;
+  sent.roundSerial = round_->roundSerial();
+  p.set("bs", static_cast<long long>(sent.serial));
+  if (connected_) inFlight_ = std::move(sent);
   send("bet", std::move(p));
 }
 
 void LiveGame::onBet(const Value& m) {
-  betInFlight_ = false;
+  // Which bet the reply answers: the one in flight, or one the round left unanswered. A reply
+  // without `bs` answers whichever is awaited; one with another serial answers nothing here.
+  const Value& bs = m.get("bs");
+  std::optional<SentBet>* answered = nullptr;
+  if (bs.isNone()) {
+    answered = inFlight_ ? &inFlight_ : unanswered_ ? &unanswered_ : nullptr;
+  } else if (inFlight_ && bs.toNumber() == static_cast<double>(inFlight_->serial)) {
+    answered = &inFlight_;
+  } else if (unanswered_ && bs.toNumber() == static_cast<double>(unanswered_->serial)) {
+    answered = &unanswered_;
+  } else {
+    log::warn("game: a bet reply for bet " + bs.toText() + " came while " +
+              (inFlight_ ? inFlight_->describe() + " is awaited" : std::string("no bet is awaited")) +
+              "; set aside");
+    return;
+  }
+  const bool late = answered == &unanswered_;
+  std::optional<SentBet> sent;
+  if (answered) {
+    sent = std::move(*answered);
+    answered->reset();
+  }
+
   const Value& runEor = m.get("runEor");
   if (runEor.isNone()) {
     idleCount_ = 0;
-    lastCommitted_->cancelBet();
-    lastCommitted_->addBetSet(pending_);
-    std::string late;
+    std::map<int, double> booked;
     for (const auto& [key, value] : m.entries()) {
-      int type = betTypeOfKey(key);
+      const int type = betTypeOfKey(key);
       if (!type) continue;
-      if (!std::isfinite(value.toNumber())) {
-        log::warn("game: a bet reply with an amount that is not a number was not booked: " + key);
-      } else if (pending_->getAmount(type) != 0) {
-        committed_->addBet(type, value.toNumber());
-      } else if (value.toNumber() != 0) {
-        late += " " + key + "=" + value.toText();
-      }
+      // Only the types of the bet sent (or, with nothing on record, of the pending set) are
+      // the player's; the server may echo others.
+      const bool placed = sent ? sent->amounts.count(type) > 0 : pending_->getAmount(type) != 0;
+      if (!placed) continue;
+      const double amount = value.toNumber();
+      if (!bookable(type, amount, "a bet reply")) continue;
+      if (amount != 0) booked[type] += amount;
     }
-    // The round moved on before the reply: the table no longer shows these bets, but the server
-    // took them, so they must at least be on record.
-    if (!late.empty()) log::warn("game: the server accepted bets that are no longer pending:" + late);
-    pending_->cancelBet();
+    // The re-bet set is what the server booked, never a chip it was not sent.
+    lastCommitted_->cancelBet();
+    for (const auto& [type, amount] : booked) {
+      lastCommitted_->addBet(type, amount);
+      committed_->addBet(type, amount);
+    }
+    if (late) {
+      std::string what;
+      for (const auto& [type, amount] : booked) what += " b" + std::to_string(type) + "=" + Value(amount).toText();
+      log::warn("game: " + sent->describe() + " was accepted after the round moved on; booked:" + what);
+    } else {
+      pending_->cancelBet();
+    }
     raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, std::string("TOTAL_BET"));
   } else {
+    if (late) log::warn("game: " + sent->describe() + " was refused after the round moved on: " + runEor.toText());
     raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, runEor.toText());
   }
   flyCount_ = 0;
@@ -203,9 +283,12 @@ void LiveGame::onBet(const Value& m) {
 void LiveGame::onRestoreChips(const Value& m) {
   restored_ = true;
   committed_->cancelBet();
-  // An amount that is no number would make every later limit check pass: it is not booked.
-  for (const auto& [key, value] : m.entries())
-    if (int type = betTypeOfKey(key); type && std::isfinite(value.toNumber())) committed_->addBet(type, value.toNumber());
+  for (const auto& [key, value] : m.entries()) {
+    const int type = betTypeOfKey(key);
+    if (!type) continue;
+    const double amount = value.toNumber();
+    if (bookable(type, amount, "restored chips") && amount != 0) committed_->addBet(type, amount);
+  }
   raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, std::string("TOTAL_BET"));
 }
 
@@ -344,7 +427,16 @@ void LiveGame::onUpdate(const Value& update) {
 }
 
 void LiveGame::statusChange(const std::string& word) {
-  betInFlight_ = false;
+  std::optional<std::string> committedStatus;
+  if (inFlight_) {
+    // The round moved on under a bet the server has not answered: the player is told, and the
+    // bet stays answerable for this round (a late "yes" is still booked and shown).
+    log::warn("game: " + inFlight_->describe() + " was not answered before the round went to \"" + word + "\"");
+    committedStatus = BET_NOT_CONFIRMED;
+    unanswered_ = std::move(inFlight_);
+    inFlight_.reset();
+  }
+  if (word == "initing" || word == "betting") unanswered_.reset();
   pending_->cancelBet();
   if (word == "initing") {
     committed_->cancelBet();
@@ -360,7 +452,7 @@ void LiveGame::statusChange(const std::string& word) {
   } else if (word == "waiting") {
     idleRule();
   }
-  raise(LiveGameEvent::BET_INFO_COMMITTED, committed_);
+  raise(LiveGameEvent::BET_INFO_COMMITTED, committed_, std::move(committedStatus));
   raise(LiveGameEvent::STATUS_CHANGED, {}, word);
   restored_ = false;
 }

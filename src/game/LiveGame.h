@@ -7,9 +7,16 @@
 // messages and of the table model's calls.
 //
 // A bet is in flight from the "bet" request to its reply (or the next status change); a commit
-// meanwhile sends nothing, so one press of the player reaches the server exactly once.
+// meanwhile sends nothing, so one press of the player reaches the server exactly once, and the
+// pending set takes no change (what is on the table is what was sent). A reply names its bet by
+// `bs`: one for another bet is set aside. A bet still unanswered when the round moves on is
+// reported ("BET_NOT_CONFIRMED" on the status change's committed-set event) and stays answerable
+// until the next "initing" or "betting": what the server then says it booked is shown as booked.
+// Amounts from the server that no real table holds (negative, not finite, above the table's
+// limit for the bet type) are logged and never booked.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +89,14 @@ class LiveGame : public platform::core::EventDispatcher {
   std::int32_t vipLevel() const { return vipLevel_; }
   int idleCount() const { return idleCount_; }
   bool finalBetActive() const { return finalBet_; }
-  bool betInFlight() const { return betInFlight_; }
+  bool betInFlight() const { return inFlight_.has_value(); }
+  // The serial of the bet in flight, or of the last one left unanswered this round; 0 when none.
+  std::int64_t awaitedBetSerial() const;
+
+  // The status of the pending-set event that refuses a change while a bet is in flight, and of the
+  // status change's committed-set event when the bet in flight went unanswered.
+  static constexpr const char* BET_IN_FLIGHT = "BET_IN_FLIGHT";
+  static constexpr const char* BET_NOT_CONFIRMED = "BET_NOT_CONFIRMED";
   PlayerKonnector& konnector() { return *konnector_; }
 
  private:
@@ -103,6 +117,9 @@ class LiveGame : public platform::core::EventDispatcher {
   void onBetJP(const platform::core::Value& m);
   void onSetChip(const platform::core::Value& m);
   void onPendingChange();
+  bool refusedInFlight();
+  // Whether a server amount for a bet type can be booked; logs the ones that cannot.
+  bool bookable(int type, double amount, const char* what) const;
   void statusChange(const std::string& word);
   void finalBetRule();
   void idleRule();
@@ -131,7 +148,15 @@ class LiveGame : public platform::core::EventDispatcher {
   bool restored_ = false;
   bool chDealerLock_ = false;
   int bettingSinceChDealer_ = 0;
-  bool betInFlight_ = false;
+  struct SentBet {
+    std::int64_t serial = 0;
+    std::string roundSerial;
+    std::map<int, double> amounts;
+    std::string describe() const;
+  };
+  std::optional<SentBet> inFlight_;
+  std::optional<SentBet> unanswered_;
+  double lastPendingTotal_ = 0;
   bool undoing_ = false;
 };
 

@@ -171,14 +171,15 @@ void VIPModel::keepStatusChanged(LiveGameEvent& e) {
 
 void VIPModel::keepRoundInfo(LiveGameEvent& e) {
   roundInfo_ = e.roundInfo();
-  // Once per waiting phase: on its first round update, after the merge.
+  // The flag turns over on every "waiting" update: the 1st, 3rd, 5th... update of a waiting phase
+  // each bring one more "waiting", after the merge. Listeners tell a repeat by the word they hold.
   const bool waitingNow = roundInfo_ && roundInfo_->status() == "waiting";
   std::weak_ptr<void> alive = aliveToken();
   if (waitingNow && !waiting_) {
     waiting_ = true;
     raiseStatus("waiting");
     if (alive.expired()) return;
-  } else if (!waitingNow) {
+  } else {
     waiting_ = false;
   }
   reraise(e);

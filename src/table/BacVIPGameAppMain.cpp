@@ -36,7 +36,8 @@ void BacVIPGameAppMain::gameStart(const std::string& gameType, const std::string
   if (!model_) return;
   model_->setConnectStatus(enterInfo_.toRole(), gameType_, gameCode_, 0, false);
   if (!modelClose_)
-    modelClose_ = model_->subscribe(game::IVIPModel::QD_CLOSE_GAME, [this](platform::core::Event&) { onClose(); });
+    modelClose_ =
+        model_->subscribe(game::IVIPModel::QD_CLOSE_GAME, [this](platform::core::Event&) { onConnectionLost(); });
   model_->connect();
 
   if (!controller_ && makeController_) controller_ = makeController_();
@@ -47,6 +48,8 @@ void BacVIPGameAppMain::gameStart(const std::string& gameType, const std::string
     controllerMasterLeave_ = controller_->subscribe(BacViewModel::MASTER_LEAVE,
                                                     [this](platform::core::Event&) { onMasterLeave(); });
     controllerClose_ = controller_->subscribe(BacViewModel::QD_CLOSE_GAME, [this](platform::core::Event&) { onClose(); });
+    controllerLost_ =
+        controller_->subscribe(BacViewModel::CONNECTION_LOST, [this](platform::core::Event&) { onConnectionLost(); });
     controllerChange_ =
         controller_->subscribe(BacViewModel::CHANGE_GAME, [this](platform::core::Event&) { raise(CHANGE_VIPGAME); });
   }
@@ -61,6 +64,22 @@ void BacVIPGameAppMain::gameStop() {
 void BacVIPGameAppMain::onClose() {
   gameStop();
   raise(UNLOAD_VIPGAME);
+}
+
+void BacVIPGameAppMain::onConnectionLost() {
+  // Read before the teardown: whether money was on its way or on the table when the line went.
+  bool betAtStake = false;
+  if (const auto* live = dynamic_cast<const game::VIPModel*>(model_.get()); live && live->session()) {
+    const auto& session = *live->session();
+    betAtStake = session.awaitedBetSerial() != 0 || session.committedBets()->total() > 0;
+  }
+  onClose();
+  const char* id = betAtStake ? CONNECTION_LOST_BET : CONNECTION_LOST;
+  std::string text = framework::Kel::getDictID(id);
+  if (text.empty() || text == id)
+    text = betAtStake ? "The connection to the table was lost. Your balance shows what became of your bet."
+                      : "The connection to the table was lost.";
+  framework::Kel::createAlert(text, "", true, true, BacViewModel::NOTICE_ALERT_MS);
 }
 
 void BacVIPGameAppMain::onMasterLeave() {

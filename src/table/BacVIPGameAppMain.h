@@ -29,6 +29,10 @@ namespace table {
 class BacVIPGameAppMain : public platform::display::Sprite {
  public:
   static constexpr const char* UNLOAD_VIPGAME = "UNLOAD_VIPGAME";
+  // Dictionary ids of the notice that a lost or stalled game connection closed the table; the
+  // second when a bet was on its way or on the table then.
+  static constexpr const char* CONNECTION_LOST = "TABLE_CONNECTION_LOST";
+  static constexpr const char* CONNECTION_LOST_BET = "TABLE_CONNECTION_LOST_BET";
   static constexpr const char* CHANGE_VIPGAME = "CHANGE_VIPGAME";
   static constexpr std::int64_t MASTER_LEAVE_MS = 3000;
 
@@ -70,6 +74,8 @@ class BacVIPGameAppMain : public platform::display::Sprite {
 
  private:
   void onClose();
+  // A lost or stalled game connection: the table closes and the player is told, once.
+  void onConnectionLost();
   void onMasterLeave();
   void raise(const char* type);
 
@@ -83,7 +89,7 @@ class BacVIPGameAppMain : public platform::display::Sprite {
   std::shared_ptr<game::IVIPModel> model_;
   std::shared_ptr<BacViewModel> controller_;
   PanelTimer masterLeave_{MASTER_LEAVE_MS, 1};
-  platform::core::Subscription modelClose_, controllerClose_, controllerMasterLeave_, controllerChange_;
+  platform::core::Subscription modelClose_, controllerClose_, controllerLost_, controllerMasterLeave_, controllerChange_;
 };
 
 }  // namespace table

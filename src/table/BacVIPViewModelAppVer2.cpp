@@ -272,6 +272,13 @@ bool BacVIPViewModelAppVer2::betInFlight() const {
 
 void BacVIPViewModelAppVer2::configureModelListener() {
   BacViewModel::configureModelListener();
+  // A new table: the chip set last sent was another table's (or another account's) business, and
+  // the watchdog counts from now, so a connection that never speaks closes the table as well.
+  _oldChipList.reset();
+  chipSetInFlight_.reset();
+  payoffRound_.reset();
+  checkConnectNum_ = 0;
+  checkConnectCloseT_.reset();
   for (const char* type : {LiveGameEvent::ON_GAME_V_TABLELIST, LiveGameEvent::ON_PUSH_MIDATA,
                            LiveGameEvent::ON_CHG_DEALER, LiveGameEvent::ON_CHG_ROADMAP,
                            LiveGameEvent::ON_FLY_POKER_MAX, LiveGameEvent::ON_ERR_MSG, LiveGameEvent::ON_CHK})
@@ -279,6 +286,8 @@ void BacVIPViewModelAppVer2::configureModelListener() {
 }
 
 void BacVIPViewModelAppVer2::handleModel(Event& e) {
+  // Any answer to a chip set, taken or refused, ends its flight.
+  if (e.type() == LiveGameEvent::ON_SETCHIP) chipSetInFlight_.reset();
   BacViewModel::handleModel(e);
   const std::string& t = e.type();
   const auto* live = e.as<LiveGameEvent>();
@@ -348,7 +357,7 @@ void BacVIPViewModelAppVer2::removeHandle() {
   tray_->resetTmpChipStr();
   _chipFilerClose = false;
   wiring_.clear();
-  // A watchdog or close timer still running would act on the next table before its first "chk".
+  // A close timer still running would act on the next table; the watchdog starts again with it.
   checkConnectCloseT_.stop();
   checkConnectNum_ = 0;
   mipokerOpenTime_.stop();
@@ -389,8 +398,15 @@ void BacVIPViewModelAppVer2::lockDeals() {
   master_->unlockFlyDealBtn(false);
 }
 
+void BacVIPViewModelAppVer2::statusMessage(const char* id, bool repeat) {
+  if (repeat) return;
+  message_->showNow(Kel::getDictID(id));
+}
+
 void BacVIPViewModelAppVer2::onStatusChanged() {
+  const std::string previous = _status;
   _status = vModel_ && vModel_->status() ? *vModel_->status() : std::string();
+  const bool repeat = _status == previous;
   message_->resetShowTxt();
   if (_status == "betting") {
     roadMap_->onCloseRask();
@@ -398,7 +414,7 @@ void BacVIPViewModelAppVer2::onStatusChanged() {
     command_->unlocked(true);
     initBetStatus();
     sensor_->setVisible(true);
-    message_->onMessage(Kel::getDictID("PLEASE_BET"));
+    statusMessage("PLEASE_BET", repeat);
     hideSqueezePanel();
     showVideo();
     master_->setFlyDealStatus(true);
@@ -407,17 +423,21 @@ void BacVIPViewModelAppVer2::onStatusChanged() {
     if (observerOrSeat()) lockDeals();
   } else if (_status == "dealing") {
     command_->unlocked(false);
-    message_->onMessage(Kel::getDictID("SHOW"));
+    statusMessage("SHOW", repeat);
     sensor_->setVisible(false);
     payMoney();
     lockDeals();
   } else if (_status == "waiting") {
     command_->unlocked(false);
     lockDeals();
-    mp3_->ResultMp3();
+    // The result voices play once per waiting phase, however often it is reported.
+    if (!repeat) mp3_->ResultMp3();
+    // A player with a stake on the round has it settled by now: the payoff on record is this
+    // round's even when a server that repeats it in every update left it unchanged.
+    if (!repeat && committedTotal_ > 0 && vModel_->roundInfo()) payoffRound_ = vModel_->roundInfo()->roundSerial();
     sensor_->setVisible(false);
     payMoney();
-    message_->onMessage(Kel::getDictID("WAIT_FOR_NEW_GAME"));
+    statusMessage("WAIT_FOR_NEW_GAME", repeat);
   }
 }
 
@@ -512,7 +532,11 @@ void BacVIPViewModelAppVer2::onUserInfo() {
   limitSheet_->setUserName(_mainuser);
   userSheet_->setUserName(_mainuser);
   creditLine();
-  _payoff = user.payoff();
+  // A payoff that changes to a win or a loss is the settlement of the round on the table now (the
+  // record is merged before the player's); one kept from an earlier round never shows again.
+  const double payoff = user.payoff();
+  if (!(payoff == _payoff) && payoff != 0 && vModel_->roundInfo()) payoffRound_ = vModel_->roundInfo()->roundSerial();
+  _payoff = payoff;
   if (_status == "waiting" || _status == "betting") payMoney();
   if (!_chipFilerClose) {
     chooser_->setDisplayFiler(user.chipFilter(), 5, 164, 140);
@@ -521,9 +545,14 @@ void BacVIPViewModelAppVer2::onUserInfo() {
   }
 }
 
+bool BacVIPViewModelAppVer2::payoffOfThisRound() const {
+  return payoffRound_ && vModel_ && vModel_->roundInfo() && vModel_->roundInfo()->roundSerial() == *payoffRound_;
+}
+
 void BacVIPViewModelAppVer2::payMoney() {
   message_->showStatusTxt(true);
-  if (_payoff > 0) {
+  if (!payoffOfThisRound()) {
+  } else if (_payoff > 0) {
     message_->setWinCredit(DigitalLogic::numtoFix(_payoff));
     message_->showWinWord(true);
     message_->showStatusTxt(false);
@@ -570,7 +599,7 @@ void BacVIPViewModelAppVer2::onConnectCloseTime() {
   if (checkConnectNum_ >= CHECK_CONNECT_TICKS) {
     checkConnectCloseT_.stop();
     checkConnectNum_ = 0;
-    notifyHost(QD_CLOSE_GAME);
+    notifyHost(CONNECTION_LOST);
   }
 }
 
@@ -627,6 +656,7 @@ void BacVIPViewModelAppVer2::onBetInfoCommitted() {
   const auto bets = vModel_->betInfo();
   if (bets) stacks_->setDataCommit(*bets);
   const double total = bets ? bets->total() : 0;
+  committedTotal_ = total;
   betTotal_ = DigitalLogic::numtoFix2(total);
   userSheet_->updateTotalBet(currencyPic_ + " " + betTotal_);
   if (total > 0 && _status == "betting" && !observerOrSeat()) {
@@ -643,15 +673,19 @@ void BacVIPViewModelAppVer2::onBetInfoCommitted() {
   }
 }
 
-void BacVIPViewModelAppVer2::onSetChip() {
-  if (!vModel_) return;
-  _chipList = vModel_->chipList().value_or("");
-  // Only a list the server confirmed counts as sent: a refused one may be saved again.
-  _oldChipList = _chipList;
+void BacVIPViewModelAppVer2::fillTray(const std::string& list) {
+  _chipList = list;
   chooser_->setHaveChip(getFiveChipStr(_chipList), chipLimitMin_, _limitMax);
   tableAlert("SELECT_CHIP_SUCCESS", true, CHIP_ALERT_MS);
   tray_->arrageChip(_chipList, chipLimitMin_, _limitMax);
   tray_->setVisible(true);
+}
+
+void BacVIPViewModelAppVer2::onSetChip() {
+  if (!vModel_) return;
+  // Only a list the server confirmed counts as sent: a refused one may be saved again.
+  _oldChipList = vModel_->chipList().value_or("");
+  fillTray(*_oldChipList);
 }
 
 void BacVIPViewModelAppVer2::betSensorListen(BetSensorPanelEvent& e) {
@@ -666,10 +700,14 @@ void BacVIPViewModelAppVer2::handleChipEvent(VideoGameEvent& e) {
     chooser_->setHaveChip(getFiveChipStr(_chipList), chipLimitMin_, _limitMax);
     chooser_->setVisible(true);
   } else if (t == VideoGameEvent::ON_SETING_CHIP) {
-    if (std::optional<std::string>(e.data.get("chipValue").toText()) != _oldChipList) {
+    const std::string list = e.data.get("chipValue").toText();
+    if (chipSetInFlight_ == list) return;  // on its way already: its answer will fill the tray
+    if (std::optional<std::string>(list) != _oldChipList) {
+      chipSetInFlight_ = list;
       handleLiveEvent(e);
     } else {
-      tableAlert("SELECT_CHIP_SUCCESS", true, CHIP_ALERT_MS);
+      // The server holds this set already: the tray shows it as its confirmation would.
+      fillTray(list);
     }
   } else if (t == VideoGameEvent::ON_UPDATE_CHIP) {
     toolbar_->showExitBtnStatus(true);

@@ -7,7 +7,8 @@
 // What it does, by area:
 // - rounds and status: countdown ticks and voices, result lights, the road map, the message
 //   line, the info strip and the round's win or loss;
-// - the heartbeat watchdog: 15 ticks of 1000 ms without a "chk" close the table;
+// - the heartbeat watchdog: 15 ticks of 1000 ms without a "chk" close the table, counted from the
+//   table's start (a connection silent from its first second is a stall too);
 // - bets, chips and the toolbar: the bet areas, the chip tray and chooser, commit and clear, the
 //   master's commands with their locks, the limit and user sheets, the video route chooser;
 // - the squeeze: who squeezes and who watches, the squeezer's drags and opened cards out to the
@@ -166,6 +167,13 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void showVideo();
   void lockDeals();
   void raiseUnknown();
+  // The status's message: at a new status it takes the line at once; a repeat of the status on
+  // show adds nothing (the model reports "betting", "dealing" and "waiting" more than once).
+  void statusMessage(const char* id, bool repeat);
+  // Whether the win or loss on record belongs to the round on the table.
+  bool payoffOfThisRound() const;
+  // The tray filled and shown from a chip list the server holds.
+  void fillTray(const std::string& list);
 
   // Bets, chips and the toolbar.
   void betSensorListen(BetSensorPanelEvent& e);
@@ -234,12 +242,17 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   bool _chipFilerClose = false;
   std::int32_t whowin_ = 0;
   int checkConnectNum_ = 0;
+  // The round whose settlement brought the payoff on record: only that round shows it.
+  std::optional<std::string> payoffRound_;
 
   // Bets and chips.
   double _limitMin = 0;
   double _limitMax = 0;
   double chipLimitMin_ = 0;
   std::string betTotal_;
+  double committedTotal_ = 0;
+  // A chip set sent and not yet answered: saving it again sends nothing.
+  std::optional<std::string> chipSetInFlight_;
 
   // Squeeze.
   std::vector<game::SeatEntry> tmpSeatInfo_;

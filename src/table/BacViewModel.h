@@ -32,6 +32,8 @@ class BacViewModel : public platform::display::Sprite {
   static constexpr const char* QD_CLOSE_GAME = "qdcloseGame";
   static constexpr const char* MASTER_LEAVE = "MASTER_LEAVE";
   static constexpr const char* CHANGE_GAME = "changeGame";
+  // The table's game connection stalled: the host closes the table and says so in the lobby.
+  static constexpr const char* CONNECTION_LOST = "connectionLost";
   static constexpr std::int32_t NOTICE_ALERT_MS = 10000;
   static constexpr std::int32_t BET_ALERT_MS = 3000;
   static constexpr std::int32_t CHIP_ALERT_MS = 5000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "game/BacVip.h"
@@ -210,16 +211,188 @@ TEST_F(LiveGameFixture, CommitRulesAndLateReplies) {
 
   game.addBet(1, 100);
   game.commit();
-  // The round moves on before the reply: the pending set is gone, so nothing is booked, but
-  // what the server accepted is on record.
+  // The round moves on before the reply: the player is told the bet is unconfirmed, in the log too
+  // (serial, round and amounts, never the sid).
+  testsupport::LogCapture log;
+  events.clear();
   update(Value::object({{"status", "dealing"}, {"credit", 10000}, {"payoff", 0}}));
   EXPECT_FALSE(game.betInFlight());
-  testsupport::LogCapture log;
-  server.message("onBet", Value::object({{"b1", 150}}));
-  EXPECT_EQ(game.committedBets()->total(), 0);
-  EXPECT_EQ(game.lastCommittedBets()->total(), 0);
+  ASSERT_EQ(of("BET_INFO_COMMITTED").size(), 1u);
+  EXPECT_EQ(of("BET_INFO_COMMITTED")[0].status, std::optional<std::string>("BET_NOT_CONFIRMED"));
+  EXPECT_TRUE(log.contains("bet 1 of round")) << log.all();
+  EXPECT_TRUE(log.contains("(b1=150)")) << log.all();  // the 50 refused above was still pending
+
+  // The late "yes" is shown as booked, at the amount the server booked, and is what a re-bet places.
+  events.clear();
+  server.message("onBet", Value::object({{"b1", 150}, {"bs", 1}}));
+  ASSERT_EQ(types(), (Strings{"BET_INFO_COMMITTED"}));
+  EXPECT_EQ(events[0].status, std::optional<std::string>("TOTAL_BET"));
+  EXPECT_EQ(game.committedBets()->total(), 150);
+  EXPECT_EQ(game.lastCommittedBets()->getAmount(1), 150);
   EXPECT_TRUE(log.contains("b1=150"));
   EXPECT_FALSE(log.contains("S1"));
+
+  // It stays on the table through the waiting phase and goes with the next round.
+  update(Value::object({{"status", "waiting"}}));
+  EXPECT_EQ(game.committedBets()->total(), 150);
+  update(Value::object({{"status", "betting"}}));
+  EXPECT_EQ(game.committedBets()->total(), 0);
+  game.reBet();
+  EXPECT_EQ(game.pendingBets()->getAmount(1), 150);
+}
+
+TEST_F(LiveGameFixture, BetRepliesAreMatchedByTheirSerial) {
+  login();
+  update(Value::object({{"status", "betting"}, {"roundSerial", "R1"}, {"credit", 10000}, {"payoff", 0}}));
+  game.addBet(1, 100);
+  game.commit();  // bs 1, never answered in its round
+  update(Value::object({{"status", "dealing"}}));
+  update(Value::object({{"status", "waiting"}}));
+  update(Value::object({{"status", "betting"}, {"roundSerial", "R2"}}));
+  game.addBet(2, 500);
+  game.commit();  // bs 2
+  ASSERT_EQ(game.awaitedBetSerial(), 2);
+
+  // Last round's reply, held back: set aside, the lock kept, nothing booked.
+  testsupport::LogCapture log;
+  events.clear();
+  server.message("onBet", Value::object({{"b1", 100}, {"bs", 1}}));
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(game.betInFlight());
+  EXPECT_EQ(game.committedBets()->total(), 0);
+  EXPECT_TRUE(log.contains("bet 1")) << log.all();
+  game.commit();
+  EXPECT_EQ(server.sentOf("bet").size(), 2u);
+
+  // The answer to this bet books it; a repeat of that answer books nothing more.
+  server.message("onBet", Value::object({{"b2", 500}, {"bs", 2}}));
+  EXPECT_FALSE(game.betInFlight());
+  EXPECT_EQ(game.committedBets()->total(), 500);
+  server.message("onBet", Value::object({{"b2", 500}, {"bs", 2}}));
+  EXPECT_EQ(game.committedBets()->total(), 500);
+
+  // A reply without a serial is taken for the bet in flight, as servers without `bs` answer.
+  game.addBet(1, 200);
+  game.commit();
+  server.message("onBet", Value::object({{"b1", 200}}));
+  EXPECT_EQ(game.committedBets()->total(), 700);
+}
+
+TEST_F(LiveGameFixture, NoChipIsPlacedOrTakenWhileABetIsInFlight) {
+  login();
+  update(Value::object({{"status", "betting"}, {"credit", 10000}, {"payoff", 0}}));
+  game.addBet(1, 200);
+  game.commit();
+  events.clear();
+  game.addBet(1, 300);
+  game.reBet();
+  game.undoBet();
+  game.cancelBet();
+  ASSERT_EQ(types(), (Strings{"BET_INFO", "BET_INFO", "BET_INFO", "BET_INFO"}));
+  for (const auto& e : events) EXPECT_EQ(e.status, std::optional<std::string>("BET_IN_FLIGHT"));
+  EXPECT_EQ(game.pendingBets()->total(), 200);
+
+  server.message("onBet", Value::object({{"b1", 200}, {"bs", 1}}));
+  EXPECT_EQ(game.committedBets()->total(), 200);
+  EXPECT_EQ(game.lastCommittedBets()->total(), 200);
+  // Chips go down again once the reply is in; the re-bet places what the server booked.
+  game.reBet();
+  EXPECT_EQ(game.pendingBets()->total(), 200);
+}
+
+TEST_F(LiveGameFixture, AmountsNoTableHoldsAreNeverBooked) {
+  login();  // banker's round maximum 5000
+  update(Value::object({{"status", "betting"}, {"credit", 10000}, {"payoff", 0}}));
+  struct Case {
+    const char* what;
+    Value amount;
+  };
+  for (const Case& k : {Case{"negative", Value(-100)}, Case{"not a number", Value("junk")},
+                        Case{"infinite", Value(INFINITY)}, Case{"above the maximum", Value(1e15)}}) {
+    SCOPED_TRACE(k.what);
+    testsupport::LogCapture log;
+    game.addBet(1, 100);
+    game.commit();
+    server.message("onBet", Value::object({{"b1", k.amount}, {"bs", game.awaitedBetSerial()}}));
+    EXPECT_FALSE(game.betInFlight());
+    EXPECT_EQ(game.committedBets()->total(), 0);
+    EXPECT_EQ(game.lastCommittedBets()->total(), 0);
+    EXPECT_TRUE(log.contains("not booked: b1=")) << log.all();
+
+    server.message("onRestoreChips", Value::object({{"b1", k.amount}, {"b2", 300}}));
+    EXPECT_EQ(game.committedBets()->total(), 300);
+    game.committedBets()->cancelBet();
+  }
+}
+
+TEST_F(LiveGameFixture, TakingAChipBackIsNeverRefused) {
+  login();
+  update(Value::object({{"status", "betting"}, {"credit", 10000}, {"payoff", 0}}));
+  for (int i = 0; i < 3; ++i) game.addBet(1, 100);
+  update(Value::object({{"credit", "junk"}}));  // the balance becomes unreadable
+  events.clear();
+  game.undoBet();
+  ASSERT_EQ(types(), (Strings{"BET_INFO"}));
+  EXPECT_FALSE(events[0].status.has_value());
+  EXPECT_EQ(game.pendingBets()->total(), 200);
+  game.addBet(1, 100);  // a raise is still refused while the balance is unknown
+  EXPECT_EQ(of("BET_INFO").back().status, std::optional<std::string>("INSUFFICIENT_CREDIT"));
+  EXPECT_EQ(game.pendingBets()->total(), 200);
+}
+
+TEST_F(LiveGameFixture, BetRequestsCarryTheTimeAndTheSessionsSerial) {
+  auto nowMs = [] {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+  };
+  login();
+  update(Value::object({{"status", "betting"}, {"credit", 10000}, {"payoff", 0}}));
+  game.addBet(1, 50);
+  game.commit();  // refused here (under the minimum): no serial used
+  game.addBet(1, 100);
+  const double before = nowMs();
+  game.commit();
+  const double after = nowMs();
+  server.message("onBet", Value::object({{"b1", 100}, {"b2", 0}, {"bs", 1}}));
+  game.addBet(2, 100);
+  game.commit();
+  const auto bets = server.sentOf("bet");
+  ASSERT_EQ(bets.size(), 2u);
+  EXPECT_GE(bets[0].arg.get("ts").toNumber(), before);
+  EXPECT_LE(bets[0].arg.get("ts").toNumber(), after);
+  EXPECT_EQ(bets[0].arg.get("bs").toNumber(), 1);
+  EXPECT_EQ(bets[1].arg.get("bs").toNumber(), 2);
+
+  // A new table session numbers from 1 again.
+  FakeServer other;
+  LiveGame next{std::make_shared<BacVip>(25), other.factory()};
+  next.setSid("S2");
+  next.connect("media:1935");
+  other.status("NetConnection.Connect.Success");
+  other.message("onUserInfo", Value::object({{"credit", 1000}, {"min", 100}}));
+  other.message("onUpdate", Value::object({{"status", "betting"}}));
+  next.addBet(1, 100);
+  next.commit();
+  ASSERT_EQ(other.sentOf("bet").size(), 1u);
+  EXPECT_EQ(other.sentOf("bet")[0].arg.get("bs").toNumber(), 1);
+}
+
+TEST_F(LiveGameFixture, AnEmptyStatusIsAChangeOfStatus) {
+  // The status key is there and differs from the round's word: the round leaves "betting" for
+  // no known word, which drops the chips not sent and does nothing more.
+  login();
+  update(Value::object({{"status", "betting"}, {"credit", 10000}, {"payoff", 0}}));
+  game.addBet(1, 100);
+  events.clear();
+  update(Value::object({{"status", ""}, {"credit", 10000}, {"payoff", 0}}));
+  EXPECT_EQ(types(), (Strings{"BET_INFO", "BET_INFO_COMMITTED", "STATUS_CHANGED", "ROUND_INFO"}));
+  EXPECT_EQ(of("STATUS_CHANGED")[0].status, std::optional<std::string>(""));
+  EXPECT_EQ(game.roundInfo()->status(), "");
+  EXPECT_EQ(game.pendingBets()->total(), 0);
+  events.clear();
+  update(Value::object({{"status", ""}, {"credit", 10000}, {"payoff", 0}}));
+  EXPECT_EQ(types(), (Strings{"ROUND_INFO"}));
 }
 
 TEST_F(LiveGameFixture, RestoredChipsSurviveTheNextBettingStart) {

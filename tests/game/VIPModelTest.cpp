@@ -114,9 +114,11 @@ TEST_F(ModelFixture, StatusEventsSeenByTheView) {
   update(Value::object({{"status", "dealing"}, {"credit", 50}, {"payoff", 0}}));
   EXPECT_EQ(rec.joined(), "BET_INFO,BET_INFO_COMMITTED,STATUS_CHANGED,STATUS_CHANGED,ROUND_INFO");
   rec.clear();
-  // "waiting": once before the merge and once after it, on the phase's first update only.
-  for (int i = 0; i < 4; ++i) update(Value::object({{"status", "waiting"}, {"credit", 50}, {"payoff", 0}}));
-  EXPECT_EQ(rec.joined(), "BET_INFO,BET_INFO_COMMITTED,STATUS_CHANGED,STATUS_CHANGED,ROUND_INFO,ROUND_INFO,ROUND_INFO,ROUND_INFO");
+  // "waiting": once before the merge, and after the merge on the 1st, 3rd and 5th update of the phase.
+  for (int i = 0; i < 5; ++i) update(Value::object({{"status", "waiting"}, {"credit", 50}, {"payoff", 0}}));
+  EXPECT_EQ(rec.joined(),
+            "BET_INFO,BET_INFO_COMMITTED,STATUS_CHANGED,STATUS_CHANGED,ROUND_INFO,ROUND_INFO,"
+            "STATUS_CHANGED,ROUND_INFO,ROUND_INFO,STATUS_CHANGED,ROUND_INFO");
   rec.clear();
   update(Value::object({{"status", "initing"}, {"credit", 50}, {"payoff", 0}}));
   EXPECT_EQ(rec.joined(), "BET_INFO,BET_INFO_COMMITTED,STATUS_CHANGED,ROUND_INFO");

@@ -3,136 +3,23 @@
 // player, an observer and a master would.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "cards/BacComputerPokerPanel.h"
 #include "cards/MiPokerPanelVer2.h"
 #include "cards/SquintCard.h"
-#include "framework/kel/Kel.h"
-#include "game/VIPModel.h"
-#include "platform/core/Log.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
-#include "table/BacVIPGameAppMain.h"
-#include "table/BacVIPViewModelAppVer2.h"
-#include "table/panels/bets/BetSensorPanel.h"
-#include "table/panels/bets/BetSensorPanelEvent.h"
 #include "table/panels/chips/CustomChipVIPApp.h"
 #include "table/panels/chips/SelectChipPanel.h"
 #include "table/panels/command/CommandPanel.h"
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/result/BacMp3Player.h"
-#include "tests/framework/kel/KelTestSupport.h"
-#include "tools/house/House.h"
+#include "tests/e2e/table/TableE2EFixture.h"
 #include "video/LiveVideo.h"
 #include "video/VideoHDSD.h"
 
 namespace table {
 namespace {
 
-using framework::Kel;
-using platform::core::Value;
-
-constexpr int kTable = 31;
-
-// One player's table screen: a host with its own model and controller.
-struct Client {
-  std::shared_ptr<BacVIPGameAppMain> host;
-  std::shared_ptr<game::BacVIPModel> model;
-  platform::core::Subscription unloads;
-  int unloaded = 0;
-
-  BacVIPViewModelAppVer2& ctrl() { return static_cast<BacVIPViewModelAppVer2&>(*host->controller()); }
-  const game::RoundInfo& round() { return *model->roundInfo(); }
-};
-
-class TableE2E : public kelfakes::KelFixture {
- protected:
-  void SetUp() override {
-    KelFixture::SetUp();
-    logLevel_ = platform::core::log::level();
-    platform::core::log::setLevel(platform::core::LogLevel::Error);
-    house::HouseOptions o;
-    o.httpPort = 0;
-    o.rtmpPort = 0;
-    o.seed = 11;
-    house_ = std::make_unique<house::House>(loop.runtime, o);
-    auto& t = house_->tableDefaults();
-    t.bettingSeconds = 8;
-    t.initingMs = 500;
-    t.dealCardMs = 300;
-    t.waitingMs = 2000;
-    auto started = house_->start();
-    ASSERT_TRUE(started.ok()) << started.error().describe();
-    initFacade();
-    Kel::setFmsIp("127.0.0.1:" + std::to_string(house_->rtmpPort()));
-  }
-  void TearDown() override {
-    for (auto& c : clients_) {
-      c->unloads = {};
-      c->host->gameStop();
-    }
-    clients_.clear();
-    house_.reset();
-    platform::core::log::setLevel(logLevel_);
-    KelFixture::TearDown();
-  }
-
-  // Logs the account in and opens the table with the role, as the lobby would.
-  Client& enter(const std::string& account, const std::string& password, const std::string& role,
-                int table = kTable) {
-    auto c = std::make_unique<Client>();
-    Client* raw = c.get();
-    c->host = std::make_shared<BacVIPGameAppMain>(
-        [raw](const EnterInfo& info, const std::string& type, const std::string& code, double delay, bool local) {
-          raw->model = std::make_shared<game::BacVIPModel>(info.toRole(), type, code, delay, local);
-          return raw->model;
-        },
-        BacVIPGameAppMain::liveController());
-    c->unloads = c->host->subscribe(BacVIPGameAppMain::UNLOAD_VIPGAME, [raw](platform::core::Event&) { ++raw->unloaded; });
-    stage->addChild(c->host);
-    start(*c, account, password, role, table);
-    clients_.push_back(std::move(c));
-    return *raw;
-  }
-  void start(Client& c, const std::string& account, const std::string& password, const std::string& role,
-             int table = kTable) {
-    auto sid = house_->accounts().login(account, "vip", password);
-    ASSERT_TRUE(sid.has_value());
-    Kel::setSID(*sid);
-    Kel::setLineType("1");
-    c.host->gameStart("3001", std::to_string(table), role);
-    ASSERT_TRUE(pumpUntil([&] { return c.model->roundInfo() && c.model->defaultIp().has_value(); }));
-  }
-  // Frames without moving the clock until `done`: waits for the house's bytes, never program time.
-  bool pumpUntil(const std::function<bool()>& done) { return loop.pumpUntil(done, 10000); }
-  // Program time on the manual clock, with the loopback bytes between let through.
-  void runFor(std::int64_t ms) {
-    for (std::int64_t t = 0; t < ms; t += 100) {
-      loop.advance(100);
-      for (int k = 0; k < 6; ++k) loop.runtime.runFrame();
-    }
-  }
-  void untilStatus(Client& c, const std::string& word, int maxMs = 60000) {
-    for (int t = 0; t < maxMs && c.ctrl().status() != word; t += 100) runFor(100);
-    ASSERT_EQ(c.ctrl().status(), word);
-  }
-  void tapArea(Client& c, int betType) {
-    BetSensorPanelEvent e(BetSensorPanelEvent::CLK, betType);
-    c.ctrl().betAreas()->dispatchEvent(e);
-  }
-  void press(platform::display::DisplayObject& on, const std::string& type, Value data = {}) {
-    VideoGameEvent e(type, std::move(data));
-    on.dispatchEvent(e);
-  }
-  house::game::GameService& service(int table = kTable) { return *house_->gameService(table); }
-
-  std::unique_ptr<house::House> house_;
-  std::vector<std::unique_ptr<Client>> clients_;
-  platform::core::LogLevel logLevel_{};
-};
+using namespace table::e2e;
 
 TEST_F(TableE2E, ASeatedPlayerPlaysARound) {
   Client& c = enter("player1", "pass1111", "seat");

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/kel/Kel.h"
 #include "game/VIPModel.h"
 #include "platform/core/Log.h"
 #include "table/BacVIPGameAppMain.h"
 #include "table/BacVIPViewModelAppVer2.h"
+#include "table/panels/message/MessageTxtPanel.h"
+#include "platform/display/TextField.h"
 #include "tests/game/FakeLink.h"
 #include "tests/table/TableFixture.h"
 
@@ -80,6 +84,23 @@ class ControllerFixture : public TableFixture {
     on.dispatchEvent(e);
   }
   std::size_t sentCount(const std::string& action) const { return server.sentOf(action).size(); }
+
+  // The message on the line now and the ones waiting behind it.
+  std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    auto& line = *ctrl().messageLine();
+    if (line.runmsg()) out.push_back(line.message_txt()->text());
+    for (const auto& m : line.tmpAryMsg()) out.push_back(m);
+    return out;
+  }
+  bool said(const std::string& text) {
+    const auto all = messages();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  std::size_t alertCount(const std::string& text) {
+    const auto a = alerts();
+    return static_cast<std::size_t>(std::count(a.begin(), a.end(), text));
+  }
 
   gametest::FakeServer server;
   std::shared_ptr<game::BacVIPModel> model;

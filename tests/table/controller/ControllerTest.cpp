@@ -34,22 +34,6 @@ using Strings = std::vector<std::string>;
 
 class ControllerTest : public tabletest::ControllerFixture {
  protected:
-  // The message on the line now and the ones waiting behind it.
-  Strings messages() {
-    Strings out;
-    auto& line = *ctrl().messageLine();
-    if (line.runmsg()) out.push_back(line.message_txt()->text());
-    for (const auto& m : line.tmpAryMsg()) out.push_back(m);
-    return out;
-  }
-  bool said(const std::string& text) {
-    const auto all = messages();
-    return std::find(all.begin(), all.end(), text) != all.end();
-  }
-  std::size_t alertCount(const std::string& text) {
-    const auto a = alerts();
-    return static_cast<std::size_t>(std::count(a.begin(), a.end(), text));
-  }
   std::string playedUrl() {
     auto& v = *ctrl().videoPanel()->video0;
     return v.nc ? v.nc->uri() : "";
@@ -203,9 +187,6 @@ TEST_F(ControllerTest, UnknownAndCancelledRoundAlerts) {
 
 TEST_F(ControllerTest, HeartbeatWatchdog) {
   enter();
-  // Nothing is watched before the first "chk".
-  loop.advance(20000);
-  EXPECT_EQ(unloaded, 0);
   server.message("chk");
   loop.advance(14000);
   EXPECT_EQ(ctrl().checkConnectNum(), 14);

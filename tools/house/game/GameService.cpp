@@ -158,6 +158,8 @@ void GameService::request(ServerSession& s, const Value& m) {
     u.set("userID", account->id);
     u.set("credit", accounts_.credit(sid).value_or(0));
     u.set("payoff", p.payoff);
+    // The answer already holds the last settlement: the updates of this connection never repeat it.
+    c->payoffSentFor = p.settledSerial;
     u.set("kick", c->role == "master" || c->role == "host" ? "N" : "Y");
     u.set("chipList", p.chipList);
     u.set("chipFilter", CHIP_FILTER);
@@ -200,6 +202,12 @@ void GameService::request(ServerSession& s, const Value& m) {
     sendUpdate(*c);
   } else if (action == "bet") {
     ++betsReceived_[c->accountId];
+    // A bet sent again (the client's reply was lost on the way) is answered again, not booked again.
+    const Value& bs = m.get("bs");
+    if (!bs.isNone()) {
+      auto done = c->replies.find(bs.toNumber());
+      if (done != c->replies.end()) return replyBet(s.id(), done->second.clone(), false);
+    }
     bet(*c, m);
   } else if (action == "setChipValue") {
     const std::string list = m.get("chipList").toText();
@@ -274,22 +282,40 @@ void GameService::bet(Client& c, const Value& m) {
   }
   accounts_.book(sid, total);
   p.sid = sid;
+  p.booked[serial] += total;
   Value reply = Value::object();
   for (auto [type, a] : amounts) {
     p.stakes[type] += a;
     reply.set("b" + std::to_string(type), a);
   }
   reply.set("bs", m.get("bs"));
+  if (!m.get("bs").isNone()) c.replies[m.get("bs").toNumber()] = reply.clone();
   replyBet(c.session->id(), reply, true);
 }
 
+void GameService::deliverBet(std::uint64_t clientId, const Value& reply, bool credit) {
+  auto it = clients_.find(clientId);
+  if (it == clients_.end()) return;
+  send(*it->second.session, "onBet", reply.clone());
+  if (credit) sendUpdate(it->second);
+}
+
 void GameService::replyBet(std::uint64_t clientId, Value reply, bool credit) {
-  auto deliver = [this, clientId, reply, credit] {
-    auto it = clients_.find(clientId);
-    if (it == clients_.end()) return;
-    send(*it->second.session, "onBet", reply);
-    if (credit) sendUpdate(it->second);
-  };
+  switch (faults_.betReply) {
+    case BetReply::Drop:
+      return;
+    case BetReply::HoldToNextRound:
+    case BetReply::AfterStatusChange:
+      held_.push_back(HeldReply{clientId, std::move(reply), credit, faults_.betReply,
+                                table_.round().get("roundSerial").toText()});
+      return;
+    case BetReply::Duplicate:
+      deliverBet(clientId, reply, false);
+      break;
+    case BetReply::Normal:
+      break;
+  }
+  auto deliver = [this, clientId, reply, credit] { deliverBet(clientId, reply, credit); };
   if (faults_.betReplyDelayMs <= 0) return deliver();
   std::weak_ptr<int> alive = alive_;
   runtime_.setTimeout(faults_.betReplyDelayMs, [alive, deliver] {
@@ -301,12 +327,39 @@ void GameService::sendUpdate(Client& c) {
   if (!c.loggedIn) return;
   Value u = table_.round().clone();
   u.set("credit", accounts_.credit(c.sid).value_or(0));
-  u.set("payoff", player(c.accountId).payoff);
+  Player& p = player(c.accountId);
+  if (faults_.payoffEveryUpdate) {
+    u.set("payoff", p.payoff);
+  } else if (!p.settledSerial.empty() && c.payoffSentFor != p.settledSerial) {
+    u.set("payoff", p.payoff);
+    c.payoffSentFor = p.settledSerial;
+  } else {
+    u.set("payoff", ".");
+  }
   send(*c.session, "onUpdate", u);
 }
 
 void GameService::onRound(const Value&) {
+  const std::string before = lastStatus_;
+  lastStatus_ = table_.status();
   for (auto& [id, c] : clients_) sendUpdate(c);
+  if (!held_.empty() && lastStatus_ != before) releaseHeld();
+}
+
+void GameService::releaseHeld() {
+  const std::string serial = table_.round().get("roundSerial").toText();
+  std::vector<HeldReply> due;
+  for (auto it = held_.begin(); it != held_.end();) {
+    const bool now = it->until == BetReply::AfterStatusChange ||
+                     (table_.status() == "betting" && it->roundSerial != serial);
+    if (now) {
+      due.push_back(std::move(*it));
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const HeldReply& h : due) deliverBet(h.clientId, h.reply, h.credit);
 }
 
 double GameService::returnPerUnit(int type, const dealer::Hand& h) {
@@ -336,6 +389,7 @@ void GameService::onResult(const dealer::Hand& hand) {
       returned += a * returnPerUnit(type, hand);
     }
     p.payoff = returned - staked;
+    p.settledSerial = serial;
     p.stakes.clear();
     // Through the session that bet, which outlives its connection: a player who left mid-round
     // is paid all the same.
@@ -414,6 +468,13 @@ std::size_t GameService::received(const std::string& action) const {
 std::size_t GameService::betsReceived(const std::string& accountId) const {
   auto it = betsReceived_.find(accountId);
   return it == betsReceived_.end() ? 0 : it->second;
+}
+
+double GameService::booked(const std::string& accountId, const std::string& roundSerial) const {
+  auto it = players_.find(accountId);
+  if (it == players_.end()) return 0;
+  auto b = it->second.booked.find(roundSerial);
+  return b == it->second.booked.end() ? 0 : b->second;
 }
 
 std::map<int, double> GameService::stakes(const std::string& accountId) const {

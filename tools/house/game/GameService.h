@@ -6,8 +6,12 @@
 // Roles by account (the account's "role" key): "master" and "host" hold the table's commands
 // (VIP levels 3 and 2), "seat" (the default) bets, "observer" watches and never bets.
 //
-// Fault switches for tests: drop every connection, stop the "chk" heartbeat, delay or refuse the
-// bet replies, send a message the client cannot read.
+// Fault switches for tests: drop every connection, stop the "chk" heartbeat, delay, hold back,
+// drop, repeat or refuse the bet replies, send a message the client cannot read.
+//
+// As a real server does: a round update carries the player's payoff only in the update that
+// settles the round (payoff "." in every other), and a "bet" whose `bs` this connection already
+// had booked is answered again with the same reply and never booked twice.
 
 #include <cstdint>
 #include <map>
@@ -23,10 +27,21 @@
 
 namespace house::game {
 
+// What becomes of a bet reply.
+enum class BetReply {
+  Normal,
+  HoldToNextRound,     // held back until the next round takes bets, then sent
+  AfterStatusChange,   // sent right after the next status change's update
+  Drop,                // never sent (the bet is booked all the same)
+  Duplicate,           // sent twice
+};
+
 struct GameFaults {
   bool stopChk = false;
   std::int64_t betReplyDelayMs = 0;  // the bet reply waits this long
   std::string refuseBets;            // every bet refused with this error id ("" accepts)
+  BetReply betReply = BetReply::Normal;
+  bool payoffEveryUpdate = false;    // the kept payoff in every update instead of "." outside settlement
 };
 
 // What the service tells each client about its limits.
@@ -55,6 +70,8 @@ class GameService : public Service {
   std::size_t received(const std::string& action) const;
   // The stake the account holds on the current round, per bet type.
   std::map<int, double> stakes(const std::string& accountId) const;
+  // What the account had booked on a round (kept after its settlement).
+  double booked(const std::string& accountId, const std::string& roundSerial) const;
 
   // The payout of one bet type for a hand: what returns to the player per unit staked (stake
   // included), 0 when it loses.
@@ -72,13 +89,24 @@ class GameService : public Service {
     std::string role = "seat";
     bool loggedIn = false;
     int seat = 0;
+    std::map<double, platform::core::Value> replies;  // by `bs`: the answer of every bet booked
+    std::string payoffSentFor;  // the settled round whose payoff this connection was sent
   };
   struct Player {
     std::string roundSerial;
     std::string sid;  // the session that placed the stakes
     std::map<int, double> stakes;
     double payoff = 0;
+    std::string settledSerial;  // the round that brought `payoff`
     std::string chipList;
+    std::map<std::string, double> booked;  // by round serial
+  };
+  struct HeldReply {
+    std::uint64_t clientId = 0;
+    platform::core::Value reply;
+    bool credit = false;
+    BetReply until = BetReply::HoldToNextRound;
+    std::string roundSerial;
   };
 
   void request(ServerSession& s, const platform::core::Value& env);
@@ -90,6 +118,8 @@ class GameService : public Service {
   void seatsChanged();
   void bet(Client& c, const platform::core::Value& m);
   void replyBet(std::uint64_t clientId, platform::core::Value reply, bool credit);
+  void deliverBet(std::uint64_t clientId, const platform::core::Value& reply, bool credit);
+  void releaseHeld();
   Client* clientOf(ServerSession& s);
   Player& player(const std::string& accountId);
   TableLimits limitsOf(const Client& c) const;
@@ -104,6 +134,8 @@ class GameService : public Service {
   std::map<std::string, Player> players_;
   std::map<std::string, std::size_t> betsReceived_;
   std::map<std::string, std::size_t> received_;
+  std::vector<HeldReply> held_;
+  std::string lastStatus_;
   platform::core::TimerId chk_ = 0;
   int nextSeat_ = 1;
   int dealerNo_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
 #include "table/events/VideoGameEvent.h"
+#include "table/panels/bets/DigitalLogic.h"
 
 namespace table {
 
@@ -79,7 +80,7 @@ std::string BacLimitPanel::limitText(double value) {
 void BacLimitPanel::setData(const LimitSource& getLimit) {
   if (!getLimit) return;
   for (const Row& r : kRows)
-    if (auto f = textIn(limitUI_.get(), r.value)) f->setText(limitText(getLimit(r.key)));
+    if (auto f = textIn(limitUI_.get(), r.value)) DigitalLogic::fitAmount(*f, limitText(getLimit(r.key)));
 }
 
 void BacLimitPanel::setData(const std::shared_ptr<game::LimiterFace>& limiter) {

@@ -1,6 +1,7 @@
 #include "table/panels/message/MessageTxtPanel.h"
 
 #include "framework/kel/Kel.h"
+#include "table/panels/bets/DigitalLogic.h"
 #include "table/panels/result/BacResultArea.h"
 #include "platform/art/ArtLibrary.h"
 
@@ -45,6 +46,12 @@ void MessageTxtPanel::onMessage(const std::string& text) {
   updateArt();
 }
 
+void MessageTxtPanel::showNow(const std::string& text) {
+  tmpAryMsg_.clear();
+  show(text);
+  updateArt();
+}
+
 void MessageTxtPanel::show(const std::string& text) {
   _runmsg = true;
   setVisible(true);
@@ -84,11 +91,11 @@ void MessageTxtPanel::showWinWord(bool show) { win_word_->setVisible(show); }
 void MessageTxtPanel::showLoseWord(bool show) { lose_word_->setVisible(show); }
 
 void MessageTxtPanel::setWinCredit(const std::string& text) {
-  if (auto f = textIn(win_word_, "money_txt")) f->setText(text);
+  if (auto f = textIn(win_word_, "money_txt")) DigitalLogic::fitAmount(*f, text);
 }
 
 void MessageTxtPanel::setLoseCredit(const std::string& text) {
-  if (auto f = textIn(lose_word_, "money_txt")) f->setText(text);
+  if (auto f = textIn(lose_word_, "money_txt")) DigitalLogic::fitAmount(*f, text);
 }
 
 void MessageTxtPanel::reset() {

@@ -35,6 +35,9 @@ class MessageTxtPanel : public platform::display::Sprite {
   void build();
 
   void onMessage(const std::string& text);
+  // Shows the text at once in place of the one on show, dropping every message that waits: a new
+  // round status's message belongs to that status, not behind the last status's ones.
+  void showNow(const std::string& text);
   void resetShowTxt();
   void showStatusTxt(bool show);
   void showWinWord(bool show);
