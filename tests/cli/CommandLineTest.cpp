@@ -13,6 +13,8 @@
 
 namespace {
 
+using testsupport::fileText;
+
 using testsupport::runProgram;
 
 // A setting as the help and the README both give it.
@@ -107,13 +109,6 @@ std::vector<Listed> fromReadme(const std::string& text) {
     out.push_back(l);
   }
   return out;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CommandLine, HelpListsEverySettingAsTheReadmeDoes) {

@@ -43,14 +43,14 @@ namespace {
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
+}  // namespace
+
 std::string fileText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
-
-}  // namespace
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitMs) {
   TempDir dir;

@@ -38,6 +38,9 @@ class Program {
   pid_t pid_ = -1;
 };
 
+// A file's whole text ("" when it cannot be read): what a program wrote to its log.
+std::string fileText(const std::string& path);
+
 // Whether the process of `pid` has ended (or is a zombie nobody reaped yet).
 bool processGone(pid_t pid);
 // The processes whose parent is `parent`, with the name the kernel gives them ("nginx").
