@@ -2,11 +2,14 @@
 // headless. `--headless` runs without a window on fixed ticks of program time; `--headless
 // --realtime` paces those frames on the real clock, as runs against real servers need.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ClientSettings.h"
 #include "demo/PlayerRoad.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/backend/Backend.h"
@@ -20,6 +23,7 @@
 #include "exchange/ExchangePanel.h"
 #include "music/MusicPanel.h"
 #include "lobby/VIPBacAppDemo.h"
+#include "shell/LoginProcess.h"
 #include "shell/Main.h"
 
 using namespace platform;
@@ -68,18 +72,58 @@ std::vector<core::TimerId> scheduleInput(core::Runtime& runtime, display::Stage&
   return ids;
 }
 
+// Exit statuses of a run that never started: bad settings, and nowhere to show a window.
+constexpr int EXIT_BAD_SETTINGS = 2;
+constexpr int EXIT_NO_DISPLAY = 1;
+
+int refuse(int status, const std::string& why) {
+  std::fprintf(stderr, "vipbac: %s\n", why.c_str());
+  return status;
+}
+
+bool displayReachable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  // A video driver chosen by hand (offscreen, kmsdrm) needs no display server.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (w && *w) || (driver && *driver);
+}
+
+// The settings of the command line and of its settings file, checked before anything starts; a
+// run that is not to go on (help, version, a bad setting) gets its exit status.
+std::optional<int> readSettings(core::Settings& settings, int argc, char** argv) {
+  if (auto r = settings.parseArgs(argc, argv, vipbac::clientSettings()); !r.ok())
+    return refuse(EXIT_BAD_SETTINGS, r.error().message);
+  if (settings.flag("help")) {
+    std::printf("usage: vipbac [--name VALUE | --name=VALUE | --flag] ...\n"
+                "Settings, on the command line or as \"name = value\" lines in the file that --settings names:\n%s",
+                core::settingsHelp(vipbac::clientSettings()).c_str());
+    return 0;
+  }
+  if (settings.flag("version")) {
+    std::printf("vipbac %s\n", shell::LoginProcess::APP_VERSION);
+    return 0;
+  }
+  if (settings.has("settings")) {
+    if (auto r = settings.loadFile(settings.get("settings"), vipbac::clientSettings()); !r.ok())
+      return refuse(EXIT_BAD_SETTINGS, r.error().message);
+  }
+  // "debug" shows the start-up chain step by step.
+  if (settings.has("log-level")) {
+    const auto level = core::log::levelFromName(settings.get("log-level"));
+    if (!level)
+      return refuse(EXIT_BAD_SETTINGS, "log-level " + settings.get("log-level") + " is none of debug, info, warn, error, off");
+    core::log::setLevel(*level);
+  }
+  return std::nullopt;
+}
+
 int runClient(int argc, char** argv) {
   core::Settings& settings = core::Settings::instance();
-  settings.parseArgs(argc, argv);
-  if (settings.has("settings")) {
-    if (auto r = settings.loadFile(settings.get("settings")); !r.ok()) core::log::error(r.error().describe());
-  }
-  // From the command line or the settings file: "debug" shows the start-up chain step by step.
-  if (settings.has("log-level")) {
-    if (auto level = core::log::levelFromName(settings.get("log-level"))) core::log::setLevel(*level);
-    else core::log::warn("vipbac: log-level " + settings.get("log-level") + " ignored (debug, info, warn, error, off)");
-  }
+  if (const auto done = readSettings(settings, argc, argv)) return *done;
   const backend::RunOptions options = backend::RunOptions::fromSettings(settings);
+  if (!options.headless && !displayReachable())
+    return refuse(EXIT_NO_DISPLAY, "no display to open a window on (DISPLAY is not set); --headless runs without one");
   render::installTextMeasurer();
   const std::string artDir = settings.get("art-dir", "assets/art");
   for (const char* folder : {"/widgets", "/panels", "/shell", "/roads", "/cards", "/video", "/table"}) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+
 #include "platform/core/Settings.h"
 #include "platform/core/Url.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform::core;
 
@@ -18,6 +22,64 @@ TEST(Settings, FlagsRepeatedKeysAndPositional) {
   EXPECT_EQ(s.get("device"), "phone");
   EXPECT_EQ(s.get("missing", "dflt"), "dflt");
   EXPECT_EQ(s.getInt("device", 7), 7);
+}
+
+constexpr std::array kKnown = {
+    SettingSpec{"connect-to", "host=address", "", "", true},
+    SettingSpec{"device", "NAME", "desktop", ""},
+    SettingSpec{"headless", "", "", ""},
+    SettingSpec{"seconds", "S", "", ""},
+};
+
+TEST(Settings, CheckedArgumentsKeepNothingWhenOneIsBad) {
+  Settings s;
+  // A bare flag takes no value: what follows it is the next argument (here a stray one).
+  const char* stray[] = {"app", "--device", "phone", "--headless", "phone"};
+  const auto r = s.parseArgs(5, stray, kKnown);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "unexpected argument phone (settings are written --name VALUE)");
+  EXPECT_FALSE(s.has("device")) << "a refused command line left a setting behind";
+
+  const char* good[] = {"app", "--headless", "--seconds", "-1.5", "--device=tablet", "--headless=0"};
+  ASSERT_TRUE(s.parseArgs(6, good, kKnown).ok());
+  EXPECT_EQ(s.get("seconds"), "-1.5");  // a value may begin with one dash
+  EXPECT_EQ(s.get("device"), "tablet");
+  EXPECT_FALSE(s.flag("headless"));  // the last one counts
+}
+
+TEST(Settings, TheCommandLineWinsOverTheFileAndRepeatedOnesGather) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.file("s.conf")) << "device = phone\nseconds = 3\n  # a note\nconnect-to = b=2\n";
+  Settings s;
+  const char* argv[] = {"app", "--device", "tablet", "--connect-to", "a=1"};
+  ASSERT_TRUE(s.parseArgs(5, argv, kKnown).ok());
+  ASSERT_TRUE(s.loadFile(dir.file("s.conf"), kKnown).ok());
+  EXPECT_EQ(s.get("device"), "tablet");
+  EXPECT_EQ(s.get("seconds"), "3");
+  EXPECT_EQ(s.getAll("connect-to"), (std::vector<std::string>{"a=1", "b=2"}));
+
+  std::ofstream(dir.file("bad.conf")) << "seconds = 9\ndevise = phone\n";
+  Settings t;
+  const auto r = t.loadFile(dir.file("bad.conf"), kKnown);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message,
+            "settings file " + dir.file("bad.conf") + " line 2: unknown setting devise; did you mean device?");
+  EXPECT_FALSE(t.has("seconds")) << "a refused file left a setting behind";
+}
+
+TEST(Settings, NearestNameIsASlipNotAnotherWord) {
+  const struct {
+    const char* typed;
+    const char* nearest;
+  } cases[] = {
+      {"conect-to", "connect-to"},  // a letter left out
+      {"connetc-to", "connect-to"},  // two letters swapped
+      {"Device", "device"},
+      {"secs", ""},  // a short name of another word
+      {"window", ""},
+      {"headless-mode", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nearestSetting(c.typed, kKnown), c.nearest) << c.typed;
 }
 
 TEST(Url, ParseAndEncode) {

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,33 +11,51 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace house {
 
-bool programOnPath(const std::string& name) {
+namespace {
+
+// The program's full path from the PATH, or "" when it is on none of its folders.
+std::string pathOf(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
   }
-  return false;
+  return "";
 }
+
+}  // namespace
+
+bool programOnPath(const std::string& name) { return !pathOf(name).empty(); }
 
 bool Process::start(const std::vector<std::string>& argv, const std::string& logFile) {
   stop();
+  if (argv.empty()) return false;
+  // Everything the child needs is made here: between fork and exec a threaded program may only
+  // make system calls.
+  const std::string program = pathOf(argv.front());
+  if (program.empty()) return false;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  const int rc = posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) pid_ = -1;
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Killed when the house goes, however it goes; a house already gone before this line leaves
+    // it no parent to wait for, so it ends at once.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    if (in > 2) close(in);
+    if (out > 2) close(out);
+    execv(program.c_str(), args.data());
+    _exit(127);
+  }
+  if (pid_ < 0) pid_ = -1;
   return pid_ > 0;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // A peer program of the house (nginx, ffmpeg): started from the PATH without a shell, its output
 // in a file, stopped when the object goes. Only the process it started is ever signalled.
+// It also ends with the house when the house is killed outright (SIGKILL, a crash), so that a
+// house started again never finds an old media server on its ports: the kernel kills it when the
+// thread that started it ends, so start it from the thread that runs the house's loop.
 
 #include <sys/types.h>
 
