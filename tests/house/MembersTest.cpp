@@ -166,6 +166,25 @@ TEST(HouseAccounts, HandOffOpensASessionOfTheAccountsHall) {
   EXPECT_EQ(a.accountOf(*sid)->hallCode, "review");
 }
 
+TEST(HouseMembers, AnAccountsSignFollowsItsCurrency) {
+  struct Case {
+    const char* extra;
+    const char* sign;
+  };
+  const Case cases[] = {
+      {R"({})", "¥"},                                  // an RMB account by default
+      {R"({"currency":"RMB"})", "¥"},
+      {R"({"currency":"USD"})", "$"},
+      {R"({"currency":"HKD"})", "HKD"},                // no sign known: the code
+      {R"({"currency":"USD","currencyPic":"US$"})", "US$"},  // its own sign wins
+  };
+  for (const Case& c : cases) {
+    Account a;
+    a.extra = *platform::core::parseJson(c.extra);
+    EXPECT_EQ(currencySign(a), c.sign) << c.extra;
+  }
+}
+
 TEST(HouseMembers, AnswersInTheShapesTheAppReads) {
   Accounts a(directory());
   MemberService m(a);
