@@ -10,6 +10,7 @@
 #include "platform/net/rtmp/NetConnection.h"
 #include "shell/Hall.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/Input.h"
 #include "tests/support/LogCapture.h"
 
 namespace shelltest {
@@ -280,6 +281,26 @@ TEST_F(LoginE2E, LeavingWhileALoginRunsStopsItBeforeTheHallLogsIn) {
   EXPECT_EQ(Kel::getSID(), "") << "no session behind the login view";
   EXPECT_EQ(state(), "s_loginView");
   EXPECT_EQ(alertText(), "") << "a stopped attempt ends without an error";
+}
+
+TEST_F(LoginE2E, AccountAndPasswordAreTypedAsInADesktopForm) {
+  startShell();
+  ASSERT_TRUE(ready());
+  auto& v = view();
+  const platform::display::Rectangle account = v.idInput->getBounds(stage.get());
+  testsupport::click(*stage, account.x + account.width / 2, account.y + account.height / 2);
+  EXPECT_TRUE(v.idInput->caretShown()) << "a caret where typing goes";
+  stage->textInput("player9@vip");
+  stage->keyDown(platform::display::Keyboard::A, 0, {.ctrl = true});
+  stage->textInput("player1@vip");  // replaces what was selected
+  stage->keyDown(platform::display::Keyboard::TAB);
+  EXPECT_EQ(stage->focus(), v.pwdInput) << "Tab goes from the account to the password";
+  stage->textInput("pass1111");
+  EXPECT_EQ(v.id(), "player1@vip");
+  EXPECT_EQ(v.pwd(), "pass1111");
+  EXPECT_FALSE(v.idInput->caretShown());
+  stage->keyDown(platform::display::Keyboard::TAB, 0, {.shift = true});
+  EXPECT_EQ(stage->focus(), v.idInput);
 }
 
 TEST_F(LoginE2E, TheLaunchPictureShowsAloneWhileTheStartUpLoads) {
