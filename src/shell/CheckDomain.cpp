@@ -2,7 +2,12 @@
 
 #include <set>
 
+#include "shell/LoginInfo.h"
+
 namespace shell {
+
+static_assert(CheckDomain::PROBE_TIMEOUT_MS > LoginInfo::timeOut,
+              "a hung probe must be decided by the caller's time-out, not by its own");
 
 namespace http = platform::net::http;
 
@@ -58,7 +63,7 @@ void CheckDomain::start(DomainData& d) {
   d.started = true;
   http::Request r;
   r.url = "http://" + d.domain + PROBE_PATH;
-  r.timeoutMs = 10000;
+  r.timeoutMs = PROBE_TIMEOUT_MS;
   std::weak_ptr<CheckDomain> weak = weak_from_this();
   const std::string domain = d.domain;
   d.load = http::HttpClient::shared().send(std::move(r), [weak, domain](platform::core::Result<http::Response> res) {

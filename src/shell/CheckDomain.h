@@ -31,6 +31,10 @@ class CheckDomainEvent : public platform::core::Event {
 class CheckDomain : public platform::core::EventDispatcher, public std::enable_shared_from_this<CheckDomain> {
  public:
   static constexpr const char* PROBE_PATH = "/app/flash/zub/game/outlet/ck.json";
+  // A domain that takes the connection and never answers is the caller's to judge by its own
+  // time-out (a login step's 10 s gives "no domain answered"); the load's own limit lies well
+  // beyond that and only keeps a dead transfer from living for ever.
+  static constexpr int PROBE_TIMEOUT_MS = 30000;
   static constexpr int LOADS_PER_SECOND = 15;
 
   // Probing starts on the next frame tick; listen before then.

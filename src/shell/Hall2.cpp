@@ -104,7 +104,8 @@ void Hall2::onLoginBySid(const Value& flag, const Value& reply) {
 void Hall2::onUpdateHallInfo(const Value& push) {
   const Value& credit = push.get("credit");
   if (!hasCredit_) {
-    if (credit.isUndefined()) return;
+    // A push whose credit is null carries no credit either.
+    if (credit.isNone()) return;
   } else if (sameCredit(credit, lastCredit_)) {
     return;
   }

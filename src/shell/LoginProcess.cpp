@@ -177,6 +177,18 @@ void LoginProcess::arm(const char* errCode, bool clearFirst) {
   });
 }
 
+void LoginProcess::stop() {
+  if (!running_) return;
+  running_ = false;
+  timeout_.clear();
+  delay_.clear();
+  if (gateway_) gateway_->close();
+  checkSub_.reset();
+  check_.reset();
+  stepSubs_.clear();
+  sstatus.go(s_wait);
+}
+
 void LoginProcess::fail(const std::string& errCode) {
   if (!running_) return;
   running_ = false;

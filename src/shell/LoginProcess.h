@@ -64,6 +64,11 @@ class LoginProcess : public platform::core::EventDispatcher {
   void loginToTestSite(const std::string& account, const std::string& password, const std::string& hallId);
   void loginToDevSite(const std::string& account, const std::string& password, const std::string& hallId);
   const std::shared_ptr<LoginInfo>& getInfo() const { return info_; }
+  // Whether an attempt runs: from its entry call until its one final event.
+  bool running() const { return running_; }
+  // Ends a running attempt without an event: its time-out, gateway call and probes are dropped
+  // and every later answer finds it back in s_wait.
+  void stop();
 
   framework::SStatus sstatus{"LoginProcess"};
   framework::SStatus::State s_wait, s_checkIdPassword, s_checkDefaultDomain, s_getDomainListByHallCode, s_checkIdType,

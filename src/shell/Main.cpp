@@ -53,16 +53,13 @@ void Main::onStage() {
   config_->onInit();
 
   const std::string base = "http://" + info_->defaultDomain() + "/";
-  // The panel host is built ahead of the chain so that its loading prompt shows in the launch
-  // picture while the chain loads.
+  // The panel host is built ahead of the chain, but the launch picture shows alone while the
+  // chain loads: its own line says that it is loading, and no prompt is opened over it.
   panels_ = framework::Panels::create(base);
   st->addChild(panels_);
-  panels_->openLoadingPrompt(false);
-  placePrompt();
   resizeSub_ = st->subscribe(display::Event::RESIZE, [this](Event&) {
     // Once the pacer runs it alone fits the layout, at most every 100 ms on the frame tick.
     if (!pacer_) config_->onSetLayout();
-    placePrompt();
   });
   std::weak_ptr<framework::Panels> host = panels_;
   setPanelsFactory([host](const std::string& customPath) -> std::shared_ptr<framework::PanelsFace> {
@@ -75,15 +72,6 @@ void Main::onStage() {
     initSub_ = Kel::bus().subscribe(KelStatusEvent::INIT, [this](Event&) { onKelReady(); });
   }
   initKel(base);
-}
-
-void Main::placePrompt() {
-  if (!launch_ || !panels_) return;
-  auto line = platform::art::child<display::TextField>(*launch_, "f_loading");
-  line->setVisible(false);
-  const display::Point mid = line->localToGlobal({line->width() / 2, line->height() / 2});
-  framework::LoadingPrompt& prompt = *panels_->loadingPrompt;
-  prompt.setPosition(mid.x - prompt.width() * prompt.scaleX() / 2, mid.y - prompt.height() * prompt.scaleY() / 2);
 }
 
 void Main::onKelReady() {
@@ -235,7 +223,12 @@ void Main::enterGame() {
 }
 
 void Main::enterUnloadGame() {
+  // An attempt still running would go on behind the login view and could leave a logged-in
+  // hall there: it ends here, and the lobby connection it was opening is closed with it.
+  const bool cut = attempt_ && attempt_->running();
+  if (cut) attempt_->stop();
   if (auto hall = std::dynamic_pointer_cast<Hall>(Kel::hall())) hall->logout();
+  if (auto hall = Kel::hall(); cut && hall) hall->close();
   mainStatus.go(s_loginView);
 }
 

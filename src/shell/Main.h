@@ -49,7 +49,6 @@ class Main : public framework::KelSuperClass {
 
  private:
   void onStage();
-  void placePrompt();
   void onKelReady();
   void registerStates();
   std::shared_ptr<LoginProcess> newAttempt();

@@ -149,8 +149,9 @@ std::string SNet::unescape(std::string_view t) {
       utf8(out, static_cast<unsigned>(hex(t[i + 2]) << 12 | hex(t[i + 3]) << 8 | hex(t[i + 4]) << 4 | hex(t[i + 5])));
       i += 5;
     } else if (t[i] == '%' && i + 2 < t.size() + 0 && hex(t[i + 1]) >= 0 && hex(t[i + 2]) >= 0) {
-      // A byte: percent-encoded UTF-8 arrives byte by byte and is put back together as it stands.
-      out += static_cast<char>(hex(t[i + 1]) << 4 | hex(t[i + 2]));
+      // The character of that code (0 to 255), as the escape form of launch links has it; not a
+      // raw byte, which would leave broken UTF-8 in the value.
+      utf8(out, static_cast<unsigned>(hex(t[i + 1]) << 4 | hex(t[i + 2])));
       i += 2;
     } else {
       out += t[i];

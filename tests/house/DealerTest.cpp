@@ -221,6 +221,43 @@ TEST(HouseDealerTable, OneHandThroughEveryStatus) {
   EXPECT_EQ(seen.back().roadmap, h.roadItem()) << "the road stays for the whole shoe";
 }
 
+TEST(HouseDealerTable, SqueezedCardsStayFaceDownUntilTheSqueezeShowsThem) {
+  for (const char* side : {"player", "banker"}) {
+    SCOPED_TRACE(side);
+    testsupport::ManualLoop loop;
+    TableOptions o = quick(7);
+    o.squeezeSeconds = 3;
+    Table t(loop.runtime, o);
+    t.chooseSqueezer = [side] { return Squeezer{"u1", side}; };
+    std::vector<platform::core::Value> dealing;
+    t.onUpdate = [&](const platform::core::Value& r) {
+      if (r["status"].text() == "dealing") dealing.push_back(r.clone());
+    };
+    t.start();
+    loop.advance(2000 + 3000 + 4 * 500 + 100);  // initing, betting, the first four cards
+    const std::size_t first = std::string(side) == "player" ? 0 : 1;
+    auto faceUp = [](const platform::core::Value& r, std::size_t slot) { return r["pokershow"].text()[slot * 2] == 'Y'; };
+    ASSERT_GE(dealing.size(), 5u);
+    for (std::size_t i = 0; i < dealing.size(); ++i) {
+      SCOPED_TRACE("update " + std::to_string(i) + ": " + dealing[i]["pokershow"].text());
+      EXPECT_FALSE(faceUp(dealing[i], first));
+      EXPECT_FALSE(faceUp(dealing[i], first + 2));
+      // The squeeze itself starts with the fourth card.
+      EXPECT_EQ(dealing[i]["miing"].text(), i == 4 ? "1" : "0");
+    }
+    EXPECT_TRUE(faceUp(dealing[4], 1 - first)) << "the other side shows as dealt";
+    // The squeezer opens the first card; the second stays down until the time is up.
+    std::vector<std::string> flags(6, "N");
+    flags[first] = "Y";
+    t.openCards(flags);
+    EXPECT_TRUE(faceUp(dealing.back(), first));
+    EXPECT_FALSE(faceUp(dealing.back(), first + 2));
+    loop.advance(3000);
+    EXPECT_EQ(dealing.back()["miing"].text(), "0");
+    EXPECT_TRUE(faceUp(dealing.back(), first + 2)) << "the dealer opens what is left";
+  }
+}
+
 TEST(HouseDealerTable, WholeShoeBuildsItsRoadThenStartsAfresh) {
   testsupport::ManualLoop loop;
   Table t(loop.runtime, quick(11));

@@ -196,7 +196,7 @@ TEST_F(HouseWeb, TheExchangeManualIsServedInUsOnly) {
     EXPECT_FALSE(get(house->httpUrl(path)).ok()) << path;
 }
 
-TEST_F(HouseWeb, BothGatewaysAnswerTheMemberCalls) {
+TEST_F(HouseWeb, EachGatewayAnswersItsMemberCalls) {
   Value codes = call("/kel/amfphp/gateway.php", "Member.getLoginCode", {});
   EXPECT_TRUE(codes["event"].boolean());
   EXPECT_EQ(codes["data"]["32"].text(), "vip");
@@ -228,6 +228,9 @@ TEST_F(HouseWeb, BothGatewaysAnswerTheMemberCalls) {
   EXPECT_FALSE(call("/amfphp/gateway.php", "Member.loginCheck", {Value(sid)})["event"].boolean());
 
   EXPECT_TRUE(call("/amfphp/gateway.php", "Member.nothing", {})["fault"].boolean());
+  // Over the wire too, a method of one gateway is a fault on the other.
+  EXPECT_TRUE(call("/amfphp/gateway.php", "Member.getServerIP", {})["fault"].boolean());
+  EXPECT_TRUE(call("/kel/amfphp/gateway.php", "Member.getDomainList", {Value("vip")})["fault"].boolean());
 }
 
 TEST_F(HouseWeb, FaultSwitchesForTests) {

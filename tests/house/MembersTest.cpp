@@ -166,6 +166,25 @@ TEST(HouseAccounts, HandOffOpensASessionOfTheAccountsHall) {
   EXPECT_EQ(a.accountOf(*sid)->hallCode, "review");
 }
 
+TEST(HouseMembers, AnAccountsSignFollowsItsCurrency) {
+  struct Case {
+    const char* extra;
+    const char* sign;
+  };
+  const Case cases[] = {
+      {R"({})", "¥"},                                  // an RMB account by default
+      {R"({"currency":"RMB"})", "¥"},
+      {R"({"currency":"USD"})", "$"},
+      {R"({"currency":"HKD"})", "HKD"},                // no sign known: the code
+      {R"({"currency":"USD","currencyPic":"US$"})", "US$"},  // its own sign wins
+  };
+  for (const Case& c : cases) {
+    Account a;
+    a.extra = *platform::core::parseJson(c.extra);
+    EXPECT_EQ(currencySign(a), c.sign) << c.extra;
+  }
+}
+
 TEST(HouseMembers, AnswersInTheShapesTheAppReads) {
   Accounts a(directory());
   MemberService m(a);
@@ -196,35 +215,72 @@ TEST(HouseMembers, AnswersInTheShapesTheAppReads) {
       {"Member.encrypt", {sid, "wrong"}, R"({"event":false})"},
       {"Member.encrypt", {"dead", "phrase"}, R"({"event":false})"},
   };
+  auto gatewayOf = [](const std::string& method) {
+    for (const char* own : {"Member.getLoginCode", "Member.checkVersion", "Member.getServerIP"})
+      if (method == own) return GatewayKind::Platform;
+    return GatewayKind::Member;
+  };
   for (const Case& c : cases) {
-    auto answer = m.call(c.method, c.args);
+    auto answer = m.call(gatewayOf(c.method), c.method, c.args);
     EXPECT_FALSE(answer.fault) << c.method;
     EXPECT_EQ(toJson(answer.value), c.json) << c.method;
   }
   // encrypt gives a fresh token that decrypts to the session.
-  auto e = m.call("Member.encrypt", {Value(sid), Value("phrase")});
+  auto e = m.call(GatewayKind::Member, "Member.encrypt", {Value(sid), Value("phrase")});
   ASSERT_TRUE(e.value["event"].boolean());
   EXPECT_EQ(*a.decrypt(e.value["sid"].text()), sid);
   a.setVersionState("Disable");
-  EXPECT_EQ(m.call("Member.checkVersion", {}).value["data"]["State"].text(), "Disable");
+  EXPECT_EQ(m.call(GatewayKind::Platform, "Member.checkVersion", {}).value["data"]["State"].text(), "Disable");
 }
 
-TEST(HouseMembers, UnknownCallsAndSwitchedFaults) {
+TEST(HouseMembers, EachGatewayAnswersOnlyItsOwnMethodsWithTheirArguments) {
   Accounts a(directory());
   MemberService m(a);
-  auto unknown = m.call("Member.fly", {});
-  EXPECT_TRUE(unknown.fault);
-  EXPECT_TRUE(unknown.value["code"].isText());
+  const std::string sid = *a.login("ann", "vip", "pw-ann");
+  using G = GatewayKind;
+  struct Case {
+    const char* name;
+    G gateway;
+    const char* method;
+    std::vector<Value> args;
+  };
+  const Case faults[] = {
+      {"no such method", G::Member, "Member.fly", {}},
+      {"the hall-code table on the member gateway", G::Member, "Member.getLoginCode", {}},
+      {"the version gate on the member gateway", G::Member, "Member.checkVersion", {2, "app", "1.0"}},
+      {"the look-up on the member gateway", G::Member, "Member.getServerIP", {"1", "2", ""}},
+      {"a domain list on the platform gateway", G::Platform, "Member.getDomainList", {"vip"}},
+      {"a session check on the platform gateway", G::Platform, "Member.loginCheck", {sid}},
+      {"a hand-off on the platform gateway", G::Platform, "Member.MobileActivate", {"x"}},
+      {"the look-up with two arguments", G::Platform, "Member.getServerIP", {"1", "2"}},
+      {"the look-up with an unknown lobby type", G::Platform, "Member.getServerIP", {"9", "2", ""}},
+      {"the look-up with a number for a text", G::Platform, "Member.getServerIP", {1, "2", ""}},
+      {"the look-up without the fixed 2", G::Platform, "Member.getServerIP", {"1", "1", ""}},
+  };
+  for (const Case& c : faults) {
+    auto answer = m.call(c.gateway, c.method, c.args);
+    EXPECT_TRUE(answer.fault) << c.name;
+    EXPECT_TRUE(answer.value["code"].isText()) << c.name;
+  }
+  const auto calls = m.calls();
+  ASSERT_EQ(calls.size(), std::size(faults)) << "every call is kept, answered or not";
+  EXPECT_EQ(calls[5].method, "Member.loginCheck");
+  EXPECT_EQ(calls[5].gateway, G::Platform);
+  EXPECT_EQ(calls[5].args.at(0).toText(), sid);
+}
 
+TEST(HouseMembers, SwitchedFaults) {
+  Accounts a(directory());
+  MemberService m(a);
   Faults f;
   f.eventFalse = {"Member.getLoginCode"};
   f.fault = {"Member.checkVersion"};
   m.setFaults(f);
-  EXPECT_EQ(toJson(m.call("Member.getLoginCode", {}).value), R"({"event":false})");
-  EXPECT_TRUE(m.call("Member.checkVersion", {}).fault);
-  EXPECT_FALSE(m.call("Member.getServerIP", {}).fault);
+  EXPECT_EQ(toJson(m.call(GatewayKind::Platform, "Member.getLoginCode", {}).value), R"({"event":false})");
+  EXPECT_TRUE(m.call(GatewayKind::Platform, "Member.checkVersion", {}).fault);
+  EXPECT_FALSE(m.call(GatewayKind::Platform, "Member.getServerIP", {}).fault);
   m.setFaults({});
-  EXPECT_TRUE(m.call("Member.getLoginCode", {}).value["event"].boolean());
+  EXPECT_TRUE(m.call(GatewayKind::Platform, "Member.getLoginCode", {}).value["event"].boolean());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "table/BacVIPViewModelAppVer2.h"
+#include "table/panels/info/DealerUserInfoPanel.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace lobbytest {
@@ -105,6 +106,10 @@ TEST_F(LobbyE2E, LoginFillsTheLobbyAndEveryRoleEntersATable) {
   EXPECT_EQ(lobbyView().host()->enterType(), "seat");
   EXPECT_NE(dynamic_cast<table::BacVIPViewModelAppVer2*>(lobbyView().host()->controller().get()), nullptr);
   EXPECT_EQ(lobbyView().host()->gameCode(), "2");
+  // The table writes the account's sign, as the lobby does.
+  auto* table = dynamic_cast<table::BacVIPViewModelAppVer2*>(lobbyView().host()->controller().get());
+  ASSERT_TRUE(drive([&] { return table->infoStrip()->textOf("credit") == "¥ 50000.00"; }))
+      << table->infoStrip()->textOf("credit");
   ASSERT_TRUE(house->accounts().setCredit(Kel::getSID(), 43210.5));
   house->gameService(2)->dropConnections();
   ASSERT_TRUE(drive([&] { return !lobbyView().showingTable(); })) << "the table did not close";
@@ -146,6 +151,8 @@ TEST_F(LobbyE2E, AccountsOutsideTheVipHallMayNotEnter) {
     if (game) exitLobby();
     login(account, std::string(account) == "usd1@vip" ? "pass8888" : "pass9999");
     ASSERT_TRUE(drive([&] { return !lobbyView().chooser()->entryOpen(); })) << account;
+    // Each sees its own account's sign: dollars for the dollar account.
+    EXPECT_EQ(lobbyView().creditText(), std::string(account) == "usd1@vip" ? "$ 10000.00" : "¥ 10000.00");
     enter(2, lobby::TableInfo::OBSERVER);
     EXPECT_FALSE(lobbyView().showingTable()) << account;
   }

@@ -303,6 +303,31 @@ TEST_F(LobbyMain, SwipesTurnTheCarousel) {
   EXPECT_EQ(lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum, 2);
 }
 
+TEST_F(LobbyMain, AMouseDragTurnsTheCarouselOneStep) {
+  initGame();
+  feed(list({tableItem(1), tableItem(2), tableItem(3), tableItem(4), tableItem(5)}));
+  auto centreTable = [&] { return lobbyView().carousel()->list()[*lobbyView().carousel()->centre()]->tableNum; };
+  ASSERT_EQ(centreTable(), 1);
+  // A short drag to the left over the outer right picture: a press there alone would move two
+  // places, the drag is the swipe and moves one.
+  auto outer = lobbyView().carousel()->getChildByName("3");
+  ASSERT_TRUE(outer);
+  const platform::display::Rectangle r = outer->getBounds(stage.get());
+  const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+  testsupport::pointerMove(*stage, x + 25, y);
+  testsupport::pointerDown(*stage, x + 25, y);
+  testsupport::pointerMove(*stage, x, y);
+  testsupport::pointerUp(*stage, x - 25, y);
+  run(1000);
+  EXPECT_EQ(centreTable(), 2);
+  // And to the right, across the strip.
+  testsupport::pointerDown(*stage, 400, 60);
+  testsupport::pointerMove(*stage, 500, 60);
+  testsupport::pointerUp(*stage, 600, 60);
+  run(1000);
+  EXPECT_EQ(centreTable(), 1);
+}
+
 TEST_F(LobbyMain, ARestartStopsTheTableAndClosesTheOldVipHall) {
   initGame();
   login(Value::object({{"vipPrivilege", "Y"}}));

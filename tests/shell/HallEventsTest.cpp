@@ -158,6 +158,7 @@ TEST(Hall2Events, TheCreditIsToldOnlyWhenItChanges) {
   Hall2 vip;
   Heard heard(vip);
   vip.onUpdateHallInfo(Value::object({{"time", 1}}));
+  vip.onUpdateHallInfo(Value::object({{"credit", Value::null()}}));  // no credit known yet either
   vip.onUpdateHallInfo(Value::object({{"credit", 100}}));
   vip.onUpdateHallInfo(Value::object({{"credit", "100"}}));
   vip.onUpdateHallInfo(Value::object({{"credit", 101.5}}));

@@ -96,6 +96,8 @@ TEST(LaunchLink, ArgumentsAreReadUndecodedAndKeepEverythingAfterTheFirstEquals) 
     EXPECT_EQ(got, c.want);
   }
   EXPECT_EQ(SNet::unescape("a%2Fb+%u4E2D%zz%4"), "a/b+中%zz%4");
+  // Two hex digits are the character of that code, not a raw byte.
+  EXPECT_EQ(SNet::unescape("%E4%FF%41"), "\u00E4\u00FFA");
   EXPECT_EQ(SNet::getDomain("https://www.example/app/x"), "https://www.example/");
   EXPECT_EQ(SNet::getDomain("http://h"), "http://h/");
   EXPECT_EQ(SNet::getDomain("ftp://h/"), "");

@@ -10,6 +10,7 @@
 #include "platform/net/rtmp/NetConnection.h"
 #include "shell/Hall.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/Input.h"
 #include "tests/support/LogCapture.h"
 
 namespace shelltest {
@@ -221,13 +222,20 @@ TEST_F(LoginE2E, ReturningToTheAppRechecksTheSessionAndSendsOnlyStartGame) {
   loginAndWait();
   ASSERT_EQ(state(), "s_game");
   gameStatus.clear();
+  const std::size_t callsBefore = house->members().calls().size();
   platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
   EXPECT_EQ(state(), "s_gameReturnApp");
   EXPECT_TRUE(main().ui()->cover->visible());
   ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
   EXPECT_EQ(state(), "s_game");
   EXPECT_EQ(gameStatus, (std::vector<std::string>{"StartGame"}));
-  EXPECT_GE(house->requests("/amfphp/gateway.php"), 1u);
+  // The re-check is one question to the member gateway: does the stored session still live.
+  const auto calls = house->members().calls();
+  ASSERT_EQ(calls.size(), callsBefore + 1);
+  EXPECT_EQ(calls.back().gateway, house::GatewayKind::Member);
+  EXPECT_EQ(calls.back().method, "Member.loginCheck");
+  ASSERT_EQ(calls.back().args.size(), 1u);
+  EXPECT_EQ(calls.back().args[0].toText(), Kel::getSID());
 
   // A session the server no longer knows.
   house->accounts().logout(Kel::getSID());
@@ -254,6 +262,54 @@ TEST_F(LoginE2E, LeavingTheGameAfterARecheckStillEmptiesTheLoginData) {
   EXPECT_EQ(info->sid, "");
   EXPECT_EQ(info->password, "");
   EXPECT_EQ(info->zorviUrl, "");
+}
+
+TEST_F(LoginE2E, LeavingWhileALoginRunsStopsItBeforeTheHallLogsIn) {
+  startShell();
+  ASSERT_TRUE(ready());
+  type("player1@vip", "pass1111");
+  view().enter();
+  ASSERT_EQ(state(), "s_login");
+  ASSERT_TRUE(drive([&] { return main().attempt()->stateName() == "s_checkDomain"; }));
+  framework::KelStatusEvent unload(framework::KelStatusEvent::UNLOAD_GAME);
+  Kel::dispatchEvent(unload);
+  EXPECT_EQ(state(), "s_loginView");
+  loop.advance(1000);
+  drive([] { return false; }, 12000);
+  auto calls = hallCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "login"), 0) << ::testing::PrintToString(calls);
+  EXPECT_EQ(Kel::getSID(), "") << "no session behind the login view";
+  EXPECT_EQ(state(), "s_loginView");
+  EXPECT_EQ(alertText(), "") << "a stopped attempt ends without an error";
+}
+
+TEST_F(LoginE2E, AccountAndPasswordAreTypedAsInADesktopForm) {
+  startShell();
+  ASSERT_TRUE(ready());
+  auto& v = view();
+  const platform::display::Rectangle account = v.idInput->getBounds(stage.get());
+  testsupport::click(*stage, account.x + account.width / 2, account.y + account.height / 2);
+  EXPECT_TRUE(v.idInput->caretShown()) << "a caret where typing goes";
+  stage->textInput("player9@vip");
+  stage->keyDown(platform::display::Keyboard::A, 0, {.ctrl = true});
+  stage->textInput("player1@vip");  // replaces what was selected
+  stage->keyDown(platform::display::Keyboard::TAB);
+  EXPECT_EQ(stage->focus(), v.pwdInput) << "Tab goes from the account to the password";
+  stage->textInput("pass1111");
+  EXPECT_EQ(v.id(), "player1@vip");
+  EXPECT_EQ(v.pwd(), "pass1111");
+  EXPECT_FALSE(v.idInput->caretShown());
+  stage->keyDown(platform::display::Keyboard::TAB, 0, {.shift = true});
+  EXPECT_EQ(stage->focus(), v.idInput);
+}
+
+TEST_F(LoginE2E, TheLaunchPictureShowsAloneWhileTheStartUpLoads) {
+  startShell();
+  loop.advance(34);
+  ASSERT_FALSE(main().ui()) << "still loading";
+  ASSERT_TRUE(main().panels());
+  EXPECT_FALSE(main().panels()->loadingPrompt->visible());
+  ASSERT_TRUE(ready());
 }
 
 TEST_F(LoginE2E, ALaunchLinkLogsInWithoutTheView) {

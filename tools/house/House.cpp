@@ -69,7 +69,8 @@ Result<void> House::start() {
 
   web_ = std::make_unique<WebSite>(*accounts_, *members_, options_.webRoot);
   MemberService* members = members_.get();
-  web_->setGateway([members](const WebSite::Bytes& body) { return answerGateway(*members, body); });
+  web_->setGateway(
+      [members](GatewayKind kind, const WebSite::Bytes& body) { return answerGateway(*members, kind, body); });
   auto http = web_->start(options_.host, options_.httpPort);
   if (!http) return http.error();
   Accounts* accounts = accounts_.get();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Keys.h"
 #include "platform/backend/RunTrack.h"
 #include "platform/core/Log.h"
 #include "platform/core/Pacer.h"
@@ -20,27 +21,6 @@
 namespace platform::backend {
 
 namespace {
-std::uint32_t keyCodeOf(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_BACKSPACE: return display::Keyboard::BACKSPACE;
-    case SDLK_TAB: return display::Keyboard::TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return display::Keyboard::ENTER;
-    case SDLK_ESCAPE: return display::Keyboard::ESCAPE;
-    case SDLK_END: return display::Keyboard::END;
-    case SDLK_HOME: return display::Keyboard::HOME;
-    case SDLK_LEFT: return display::Keyboard::LEFT;
-    case SDLK_RIGHT: return display::Keyboard::RIGHT;
-    case SDLK_UP: return 38;
-    case SDLK_DOWN: return 40;
-    case SDLK_DELETE: return display::Keyboard::DELETE;
-    default: break;
-  }
-  if (k >= 'a' && k <= 'z') return static_cast<std::uint32_t>(k - 'a' + 'A');
-  if (k >= 32 && k < 127) return static_cast<std::uint32_t>(k);
-  return 0;
-}
-
 // Presenting: the window, its renderer and the stage's image in it. The stage's screen is the
 // window's drawable, in pixels, so the stage fits itself into it by its scale mode and alignment
 // (show-all letterboxes the design; no-scale gives the application the whole window to lay out).
@@ -390,10 +370,10 @@ class InputTranslator {
         break;
       }
       case SDL_KEYDOWN:
-        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyDown(k);
+        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyDown(k, 0, modifiersOf(e.key.keysym.mod));
         break;
       case SDL_KEYUP:
-        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyUp(k);
+        if (auto k = keyCodeOf(e.key.keysym.sym)) stage_.keyUp(k, 0, modifiersOf(e.key.keysym.mod));
         break;
       case SDL_TEXTINPUT: stage_.textInput(e.text.text); break;
       default: break;

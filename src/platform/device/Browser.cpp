@@ -22,6 +22,11 @@ std::vector<OpenedPage>& records() {
   return r;
 }
 
+Browser::Starter& starter() {
+  static Browser::Starter s;
+  return s;
+}
+
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -76,18 +81,23 @@ core::Result<void> Browser::open(const std::string& url, const std::string& wind
     core::log::warn("browser: refused an address that is not http or https: " + addressForLog(url));
     return core::makeError("refused", "only http and https addresses open in the browser");
   }
-  if (headless()) {
+  if (!starter() && headless()) {
     records().push_back({url, windowName});
     return {};
   }
-  auto r = spawnDetached(launchArgs(url));
+  auto r = starter() ? starter()(url) : spawnDetached(launchArgs(url));
   if (!r) core::log::warn("browser: cannot open " + addressForLog(url) + ": " + r.error().message);
   return r;
 }
 
 const std::vector<OpenedPage>& Browser::recorded() { return records(); }
 
-void Browser::resetForTests() { records().clear(); }
+void Browser::resetForTests() {
+  records().clear();
+  starter() = nullptr;
+}
+
+void Browser::setStarterForTests(Starter s) { starter() = std::move(s); }
 
 core::Result<void> spawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv.front().empty()) return core::makeError("spawn", "no program given");

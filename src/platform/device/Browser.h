@@ -10,6 +10,7 @@
 //
 // Program-wide; the loop's thread only.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ class Browser {
   // The pages recorded while headless, oldest first.
   static const std::vector<OpenedPage>& recorded();
   static void resetForTests();
+  // Takes the place of the helper and of the headless record, for tests that play a machine on
+  // which no browser starts; nullptr restores the usual way. Addresses that are not http or
+  // https are refused before it.
+  using Starter = std::function<core::Result<void>(const std::string& url)>;
+  static void setStarterForTests(Starter starter);
 
   Browser() = delete;
 };

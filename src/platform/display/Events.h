@@ -82,6 +82,14 @@ class KeyboardEvent : public core::Event {
   explicit KeyboardEvent(std::string type) : core::Event(std::move(type), true) {}
   std::uint32_t keyCode = 0;
   std::uint32_t charCode = 0;
+  bool shiftKey = false;
+  bool ctrlKey = false;
+};
+
+// The modifier keys held with a key.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
 };
 
 // Key codes the stage and text fields act on.
@@ -95,6 +103,7 @@ constexpr std::uint32_t HOME = 36;
 constexpr std::uint32_t LEFT = 37;
 constexpr std::uint32_t RIGHT = 39;
 constexpr std::uint32_t DELETE = 46;
+constexpr std::uint32_t A = 65;
 }  // namespace Keyboard
 
 class FocusEvent : public core::Event {

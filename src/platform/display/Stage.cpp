@@ -183,6 +183,8 @@ void Stage::setFocus(const std::shared_ptr<DisplayObject>& obj) {
   auto old = focus_.lock();
   if (old == obj) return;
   focus_ = obj;
+  if (auto* tf = dynamic_cast<TextField*>(old.get())) tf->setCaretShown(false);
+  restartCaret();
   if (old && old->stage() == this) {
     FocusEvent e(FocusEvent::FOCUS_OUT);
     e.relatedObject = obj;
@@ -279,7 +281,13 @@ void Stage::pointerDown(double x, double y, int touchId) {
   // Focus follows presses: an input field takes it, anything else clears it.
   if (primary) {
     auto* tf = dynamic_cast<TextField*>(target.get());
-    setFocus(tf && tf->type() == TextFieldType::Input ? target : nullptr);
+    const bool input = tf && tf->type() == TextFieldType::Input;
+    setFocus(input ? target : nullptr);
+    if (input) {
+      const int index = tf->indexAtX(tf->globalToLocal(at).x);
+      tf->setSelection(index, index);
+      restartCaret();
+    }
   }
   if (touchId != 0) {
     Pointer& t = pointers_[touchId];
@@ -300,7 +308,9 @@ void Stage::pointerDown(double x, double y, int touchId) {
     updateOver(m, target, at, false);
     m.down = true;
     m.pressed = target;
+    m.swipeTarget = target;
     m.start = at;
+    m.startMs = runtime_.now();
     sendPointerEvent(*target, MOUSE.down, at, true, false, m);
   }
   if (touchId != 0 && inputMode_ == InputMode::TouchPoint) {
@@ -364,6 +374,9 @@ void Stage::pointerUp(double x, double y, int touchId) {
     bool onStage = pressed && pressed->stage() == this;
     auto dest = onStage ? pressed : self();
     if (dest) sendPointerEvent(*dest, f.up, at, true, f.touch, p);
+    // The mouse has no touch track of its own: its drag is the swipe, and a swipe that was
+    // heard is what the drag meant, so it is not a click as well.
+    if (touchId == 0 && inputMode_ == InputMode::Gesture && swipe(p, at)) return;
     if (!onStage) return;
     auto* pc = dynamic_cast<DisplayObjectContainer*>(pressed.get());
     bool over = target == pressed || (pc && pc->contains(target.get()));
@@ -387,53 +400,111 @@ void Stage::pointerUp(double x, double y, int touchId) {
     // The finger is gone: it is over nothing any more.
     updateOver(touch, nullptr, at, true);
   }
-  if (inputMode_ == InputMode::Gesture) {
-    double dx = x - touch.start.x, dy = y - touch.start.y;
-    bool quick = runtime_.now() - touch.startMs <= SWIPE_MAX_MS;
-    double ox = 0, oy = 0;
-    if (std::abs(dx) >= SWIPE_MIN_DISTANCE && std::abs(dx) >= 2 * std::abs(dy)) ox = dx > 0 ? 1 : -1;
-    else if (std::abs(dy) >= SWIPE_MIN_DISTANCE && std::abs(dy) >= 2 * std::abs(dx)) oy = dy > 0 ? 1 : -1;
-    auto st = touch.swipeTarget.lock();
-    if (quick && (ox != 0 || oy != 0)) {
-      if (!st || st->stage() != this) st = self();
-      TransformGestureEvent e(TransformGestureEvent::GESTURE_SWIPE, true);
-      e.offsetX = ox;
-      e.offsetY = oy;
-      e.stageX = touch.start.x;
-      e.stageY = touch.start.y;
-      Point local = st->globalToLocal(touch.start);
-      e.localX = local.x;
-      e.localY = local.y;
-      st->dispatchEvent(e);
-    }
-  }
+  if (inputMode_ == InputMode::Gesture) swipe(touch, at);
 }
 
-void Stage::keyDown(std::uint32_t keyCode, std::uint32_t charCode) {
+bool Stage::swipe(const Pointer& p, Point at) {
+  double dx = at.x - p.start.x, dy = at.y - p.start.y;
+  bool quick = runtime_.now() - p.startMs <= SWIPE_MAX_MS;
+  double ox = 0, oy = 0;
+  if (std::abs(dx) >= SWIPE_MIN_DISTANCE && std::abs(dx) >= 2 * std::abs(dy)) ox = dx > 0 ? 1 : -1;
+  else if (std::abs(dy) >= SWIPE_MIN_DISTANCE && std::abs(dy) >= 2 * std::abs(dx)) oy = dy > 0 ? 1 : -1;
+  if (!quick || (ox == 0 && oy == 0)) return false;
+  auto st = p.swipeTarget.lock();
+  if (!st || st->stage() != this) st = self();
+  bool heard = false;
+  for (DisplayObject* o = st.get(); o && !heard; o = o->parent())
+    heard = o->hasEventListener(TransformGestureEvent::GESTURE_SWIPE);
+  TransformGestureEvent e(TransformGestureEvent::GESTURE_SWIPE, true);
+  e.offsetX = ox;
+  e.offsetY = oy;
+  e.stageX = p.start.x;
+  e.stageY = p.start.y;
+  Point local = st->globalToLocal(p.start);
+  e.localX = local.x;
+  e.localY = local.y;
+  st->dispatchEvent(e);
+  return heard;
+}
+
+void Stage::keyDown(std::uint32_t keyCode, std::uint32_t charCode, KeyModifiers mods) {
   auto hold = self();
   auto f = focus();
   std::shared_ptr<DisplayObject> dest = f && f->stage() == this ? f : self();
   KeyboardEvent e(KeyboardEvent::KEY_DOWN);
   e.keyCode = keyCode;
   e.charCode = charCode;
-  dest->dispatchEvent(e);
-  if (auto* tf = dynamic_cast<TextField*>(dest.get()); tf && tf->type() == TextFieldType::Input) tf->userKey(keyCode);
+  e.shiftKey = mods.shift;
+  e.ctrlKey = mods.ctrl;
+  if (!dest->dispatchEvent(e)) return;
+  if (keyCode == Keyboard::TAB && !mods.ctrl) {
+    if (auto next = nextInputField(mods.shift)) {
+      setFocus(next);
+      next->selectAll();
+      restartCaret();
+    }
+    return;
+  }
+  auto* tf = dynamic_cast<TextField*>(dest.get());
+  if (!tf || tf->type() != TextFieldType::Input) return;
+  if (mods.ctrl) {
+    if (keyCode == Keyboard::A) tf->selectAll();
+  } else {
+    tf->userKey(keyCode);
+  }
+  restartCaret();
 }
 
-void Stage::keyUp(std::uint32_t keyCode, std::uint32_t charCode) {
+void Stage::keyUp(std::uint32_t keyCode, std::uint32_t charCode, KeyModifiers mods) {
   auto hold = self();
   auto f = focus();
   std::shared_ptr<DisplayObject> dest = f && f->stage() == this ? f : self();
   KeyboardEvent e(KeyboardEvent::KEY_UP);
   e.keyCode = keyCode;
   e.charCode = charCode;
+  e.shiftKey = mods.shift;
+  e.ctrlKey = mods.ctrl;
   dest->dispatchEvent(e);
 }
 
 void Stage::textInput(const std::string& text) {
   auto f = focus();
   if (!f || f->stage() != this) return;
-  if (auto* tf = dynamic_cast<TextField*>(f.get()); tf && tf->type() == TextFieldType::Input) tf->userInput(text);
+  if (auto* tf = dynamic_cast<TextField*>(f.get()); tf && tf->type() == TextFieldType::Input) {
+    tf->userInput(text);
+    restartCaret();
+  }
+}
+
+std::shared_ptr<TextField> Stage::nextInputField(bool backwards) {
+  std::vector<std::shared_ptr<TextField>> fields;
+  std::function<void(DisplayObjectContainer&)> walk = [&](DisplayObjectContainer& c) {
+    for (const auto& child : c.children()) {
+      if (!child->visible()) continue;
+      if (auto tf = std::dynamic_pointer_cast<TextField>(child); tf && tf->type() == TextFieldType::Input)
+        fields.push_back(std::move(tf));
+      else if (auto* sub = dynamic_cast<DisplayObjectContainer*>(child.get())) walk(*sub);
+    }
+  };
+  walk(*this);
+  if (fields.empty()) return nullptr;
+  auto f = focus();
+  auto it = std::find(fields.begin(), fields.end(), f);
+  if (it == fields.end()) return backwards ? fields.back() : fields.front();
+  const auto i = static_cast<std::size_t>(it - fields.begin()), n = fields.size();
+  return fields[backwards ? (i + n - 1) % n : (i + 1) % n];
+}
+
+void Stage::restartCaret() {
+  caretSince_ = runtime_.now();
+  blinkCaret();
+}
+
+void Stage::blinkCaret() {
+  auto* tf = dynamic_cast<TextField*>(focus_.lock().get());
+  if (!tf || tf->type() != TextFieldType::Input) return;
+  const bool on = tf->stage() == this && ((runtime_.now() - caretSince_) / CARET_BLINK_MS) % 2 == 0;
+  tf->setCaretShown(on);
 }
 
 bool Stage::wantsHandCursor() const {
@@ -447,6 +518,7 @@ bool Stage::wantsHandCursor() const {
 
 void Stage::enterFrame() {
   auto hold = self();
+  blinkCaret();
   std::vector<std::shared_ptr<MovieClip>> clips;
   std::vector<std::shared_ptr<DisplayObject>> listeners;
   detail::forEachLiveObject([&](DisplayObject& o) {

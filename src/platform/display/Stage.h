@@ -15,7 +15,12 @@
 // the release go to the pressed object (and bubble to the stage), or to the stage itself if that
 // object left the stage; a click follows when the release is over the pressed object. Touches
 // (touchId > 0) send touch events in touch-point mode; the first touch also drives the mouse
-// events; in gesture mode a quick straight touch track becomes a swipe.
+// events; in gesture mode a quick straight touch track becomes a swipe, and so does a mouse
+// drag (a desktop has no touch): a drag that a swipe listener hears is not also a click.
+//
+// Keys: the focused input field takes typing and editing keys, with its caret blinking while it
+// has the focus; Tab and Shift+Tab move the focus through the input fields shown on the stage in
+// the order of the display tree, selecting the text of the field reached; Ctrl+A selects all.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +31,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Events.h"
 
 namespace platform::display {
 
@@ -51,6 +57,8 @@ class Stage : public DisplayObjectContainer {
   // within SWIPE_MAX_MS.
   static constexpr double SWIPE_MIN_DISTANCE = 30;
   static constexpr std::int64_t SWIPE_MAX_MS = 1000;
+  // The caret is shown, then hidden, this long each.
+  static constexpr std::int64_t CARET_BLINK_MS = 530;
 
   static std::shared_ptr<Stage> create(core::Runtime& runtime, int designWidth = DESIGN_WIDTH,
                                        int designHeight = DESIGN_HEIGHT);
@@ -108,8 +116,8 @@ class Stage : public DisplayObjectContainer {
   void pointerDown(double x, double y, int touchId = 0);
   void pointerMove(double x, double y, int touchId = 0);
   void pointerUp(double x, double y, int touchId = 0);
-  void keyDown(std::uint32_t keyCode, std::uint32_t charCode = 0);
-  void keyUp(std::uint32_t keyCode, std::uint32_t charCode = 0);
+  void keyDown(std::uint32_t keyCode, std::uint32_t charCode = 0, KeyModifiers mods = {});
+  void keyUp(std::uint32_t keyCode, std::uint32_t charCode = 0, KeyModifiers mods = {});
   // Typed text (already composed by the window system) for the focused text field.
   void textInput(const std::string& text);
 
@@ -150,6 +158,12 @@ class Stage : public DisplayObjectContainer {
   bool mouseFor(const Pointer& p) const { return p.id == 0 || p.primary; }
   bool touchFor(const Pointer& p) const { return p.id != 0 && inputMode_ == InputMode::TouchPoint; }
   void dragTo(Point at);
+  // Sends the swipe of a track that ended at `at`, if it is one; whether a listener heard it.
+  bool swipe(const Pointer& p, Point at);
+  // The next (or previous) input field shown on the stage after the focused one.
+  std::shared_ptr<TextField> nextInputField(bool backwards);
+  void restartCaret();
+  void blinkCaret();
   void checkResize(int oldW, int oldH);
 
   core::Runtime& runtime_;
@@ -164,6 +178,7 @@ class Stage : public DisplayObjectContainer {
   std::string orientation_ = "default";
   InputMode inputMode_ = InputMode::TouchPoint;
   std::weak_ptr<DisplayObject> focus_;
+  std::int64_t caretSince_ = 0;  // when the caret last showed solid
   std::map<int, Pointer> pointers_;
   Point mouse_;
   std::weak_ptr<Sprite> drag_;

@@ -46,7 +46,7 @@ void TextField::applyAutoSize() {
 void TextField::setText(std::string text) {
   format_ = defaultFormat_;
   text_ = std::move(text);
-  caret_ = std::min(caret_, length());
+  caret_ = anchor_ = std::min(caret_, length());
   layoutChanged();
 }
 
@@ -162,7 +162,46 @@ bool TextField::allows(char32_t cp) const {
   return result;
 }
 
-void TextField::setSelection(int begin, int /*end*/) { caret_ = std::clamp(begin, 0, length()); }
+void TextField::setSelection(int begin, int end) {
+  const int n = length();
+  anchor_ = std::clamp(begin, 0, n);
+  caret_ = std::clamp(end, 0, n);
+  contentChanged();
+}
+
+int TextField::indexAtX(double x) const {
+  // Measured prefix by prefix with the current measurer, so the caret lands where the renderer
+  // draws the text; input fields are short, so this costs little.
+  const std::u32string shown = utf8Decode(displayText());
+  auto m = TextMeasurer::current();
+  double left = GUTTER;
+  if (format_.align != TextAlign::Left && !wordWrap_) {
+    const double inner = boxWidth_ - 2 * GUTTER, w = m->measure(displayText(), format_, 0).width;
+    left += format_.align == TextAlign::Center ? (inner - w) / 2 : format_.align == TextAlign::Right ? inner - w : 0;
+  }
+  double prev = 0;
+  for (std::size_t i = 1; i <= shown.size(); ++i) {
+    const double w = m->measure(utf8Encode(shown.substr(0, i)), format_, 0).width;
+    if (x < left + (prev + w) / 2) return static_cast<int>(i - 1);
+    prev = w;
+  }
+  return static_cast<int>(shown.size());
+}
+
+void TextField::setCaretShown(bool v) {
+  if (v == caretShown_) return;
+  caretShown_ = v;
+  contentChanged();
+}
+
+bool TextField::eraseSelection(std::u32string& cur) {
+  const auto b = static_cast<std::size_t>(std::min(selectionBeginIndex(), static_cast<int>(cur.size())));
+  const auto e = static_cast<std::size_t>(std::min(selectionEndIndex(), static_cast<int>(cur.size())));
+  caret_ = anchor_ = static_cast<int>(b);
+  if (b == e) return false;
+  cur.erase(b, e - b);
+  return true;
+}
 
 void TextField::userInput(const std::string& typed) {
   std::u32string cur = utf8Decode(text_);
@@ -173,15 +212,17 @@ void TextField::userInput(const std::string& typed) {
     if (!allows(cp)) continue;
     add.push_back(cp == U'\r' ? U'\n' : cp);
   }
+  if (add.empty()) return;
+  const bool replaced = eraseSelection(cur);
   if (maxChars_ > 0) {
     std::size_t room = cur.size() >= static_cast<std::size_t>(maxChars_) ? 0 : static_cast<std::size_t>(maxChars_) - cur.size();
     if (add.size() > room) add.resize(room);
   }
-  if (add.empty()) return;
+  if (add.empty() && !replaced) return;
   std::size_t at = std::min(static_cast<std::size_t>(caret_), cur.size());
   cur.insert(at, add);
   text_ = utf8Encode(cur);
-  caret_ = static_cast<int>(at + add.size());
+  caret_ = anchor_ = static_cast<int>(at + add.size());
   layoutChanged();
   Event change(Event::CHANGE, true);
   dispatchEvent(change);
@@ -190,26 +231,28 @@ void TextField::userInput(const std::string& typed) {
 void TextField::userKey(std::uint32_t keyCode) {
   std::u32string cur = utf8Decode(text_);
   std::size_t at = std::min(static_cast<std::size_t>(caret_), cur.size());
+  const bool selected = selectionBeginIndex() != selectionEndIndex();
   bool edited = false;
   switch (keyCode) {
     case Keyboard::BACKSPACE:
-      if (at > 0) {
+    case Keyboard::DELETE:
+      if (selected) {
+        edited = eraseSelection(cur);
+      } else if (keyCode == Keyboard::DELETE) {
+        edited = at < cur.size();
+        if (edited) cur.erase(at, 1);
+      } else if (at > 0) {
         cur.erase(at - 1, 1);
         caret_ = static_cast<int>(at - 1);
         edited = true;
       }
       break;
-    case Keyboard::DELETE:
-      if (at < cur.size()) {
-        cur.erase(at, 1);
-        edited = true;
-      }
-      break;
+    // A selection collapses to the side the arrow points to, as in a desktop field.
     case Keyboard::LEFT:
-      caret_ = static_cast<int>(at > 0 ? at - 1 : 0);
+      caret_ = selected ? selectionBeginIndex() : static_cast<int>(at > 0 ? at - 1 : 0);
       break;
     case Keyboard::RIGHT:
-      caret_ = static_cast<int>(std::min(at + 1, cur.size()));
+      caret_ = selected ? selectionEndIndex() : static_cast<int>(std::min(at + 1, cur.size()));
       break;
     case Keyboard::HOME:
       caret_ = 0;
@@ -223,6 +266,8 @@ void TextField::userKey(std::uint32_t keyCode) {
     default:
       return;
   }
+  anchor_ = caret_ = std::min(caret_, static_cast<int>(cur.size()));
+  contentChanged();
   if (!edited) return;
   text_ = utf8Encode(cur);
   layoutChanged();

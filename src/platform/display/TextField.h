@@ -5,6 +5,7 @@
 // the program and in tests that install the same measurer.
 // Ownership: as any display object. Loop thread only.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,11 +91,22 @@ class TextField : public DisplayObject {
   std::string displayText() const;
 
   // Editing by the user (the stage sends keys here while the field has the focus). Both apply
-  // restrict and maxChars and send "change" when the text changed.
+  // restrict and maxChars and send "change" when the text changed; typing replaces the
+  // selection, and Backspace or Delete remove it.
   void userInput(const std::string& typed);
   void userKey(std::uint32_t keyCode);
+  // The caret is where typing goes; the selection runs between its two ends (code points),
+  // empty when they meet.
   int caretIndex() const { return caret_; }
+  int selectionBeginIndex() const { return std::min(anchor_, caret_); }
+  int selectionEndIndex() const { return std::max(anchor_, caret_); }
   void setSelection(int begin, int end);
+  void selectAll() { setSelection(0, length()); }
+  // The place between characters nearest to x in the field's own coordinates (single line).
+  int indexAtX(double x) const;
+  // Whether the caret is drawn now: the stage shows it, blinking, while the field has the focus.
+  bool caretShown() const { return caretShown_; }
+  void setCaretShown(bool v);
   // Whether a character passes `restrict`.
   bool allows(char32_t cp) const;
 
@@ -108,6 +120,8 @@ class TextField : public DisplayObject {
   const TextMetrics& metrics() const;
   void layoutChanged();
   void applyAutoSize();
+  // Removes the selected characters from `cur`; whether there were any.
+  bool eraseSelection(std::u32string& cur);
 
   std::string text_;
   ResolvedTextFormat defaultFormat_;
@@ -121,6 +135,8 @@ class TextField : public DisplayObject {
   std::optional<std::string> restrict_;
   int maxChars_ = 0;
   int caret_ = 0;
+  int anchor_ = 0;  // the other end of the selection
+  bool caretShown_ = false;
   mutable std::optional<TextMetrics> metrics_;
   mutable TextMeasurer* measuredWith_ = nullptr;
   std::uint64_t layoutVersion_ = 1;

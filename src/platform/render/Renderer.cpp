@@ -711,6 +711,23 @@ void Renderer::drawGraphics(cairo_t* cr, const Graphics& g, const Matrix& m, con
   cairo_identity_matrix(cr);
 }
 
+namespace {
+// The light blue behind selected text.
+constexpr std::uint32_t SELECTION_COLOR = 0x99C9FF;
+
+// The x of the place before code point `index` of the laid-out text, from the layout's start.
+double caretX(PangoLayout* layout, const std::string& text, int index) {
+  std::size_t byte = 0;
+  for (int i = 0; i < index && byte < text.size(); ++i) {
+    ++byte;
+    while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) ++byte;
+  }
+  PangoRectangle pos;
+  pango_layout_index_to_pos(layout, static_cast<int>(byte), &pos);
+  return static_cast<double>(pos.x) / PANGO_SCALE;
+}
+}  // namespace
+
 void Renderer::drawText(cairo_t* cr, TextField& t, const Matrix& m, const ColorTransform& ct) {
   Rectangle box = t.contentBounds();
   setMatrix(cr, m);
@@ -719,6 +736,9 @@ void Renderer::drawText(cairo_t* cr, TextField& t, const Matrix& m, const ColorT
     cairo_fill(cr);
   }
   std::string shown = t.displayText();
+  // Where the text starts in the box; the caret of an empty field stands there too.
+  double x = TextField::GUTTER;
+  PangoLayout* layout = nullptr;
   if (!shown.empty()) {
     TextEntry& e = texts_[&t];
     if (!e.layout || e.version != t.layoutVersion() || e.owner.expired()) {
@@ -729,17 +749,22 @@ void Renderer::drawText(cairo_t* cr, TextField& t, const Matrix& m, const ColorT
       e.owner = t.self();
     }
     e.lastUsed = frames_;
-    auto* layout = reinterpret_cast<PangoLayout*>(e.layout);
+    layout = reinterpret_cast<PangoLayout*>(e.layout);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     double lx = static_cast<double>(logical.x) / PANGO_SCALE, lw = static_cast<double>(logical.width) / PANGO_SCALE;
-    double x = TextField::GUTTER;
     if (!t.wordWrap()) {
       // Without wrapping the layout is as wide as its text: place it in the box by the alignment.
       double inner = box.width - 2 * TextField::GUTTER;
       if (t.format().align == TextAlign::Center) x += (inner - lw) / 2;
       else if (t.format().align == TextAlign::Right) x += inner - lw;
       x -= lx;
+    }
+    if (t.selectionBeginIndex() != t.selectionEndIndex() && sourceColour(cr, SELECTION_COLOR, 1, ct, false)) {
+      const double x0 = x + caretX(layout, shown, t.selectionBeginIndex());
+      const double x1 = x + caretX(layout, shown, t.selectionEndIndex());
+      cairo_rectangle(cr, x0, TextField::GUTTER, x1 - x0, t.format().size * 1.25);
+      cairo_fill(cr);
     }
     if (sourceColour(cr, t.format().color, 1, ct, false)) {
       cairo_save(cr);
@@ -749,6 +774,16 @@ void Renderer::drawText(cairo_t* cr, TextField& t, const Matrix& m, const ColorT
       pango_cairo_show_layout(cr, layout);
       cairo_restore(cr);
     }
+  } else if (!t.wordWrap() && t.format().align != TextAlign::Left) {
+    const double inner = box.width - 2 * TextField::GUTTER;
+    x += t.format().align == TextAlign::Center ? inner / 2 : inner;
+  }
+  if (t.caretShown() && sourceColour(cr, t.format().color, 1, ct, false)) {
+    const double cx = std::round(x + (layout ? caretX(layout, shown, t.caretIndex()) : 0)) + 0.5;
+    cairo_move_to(cr, cx, TextField::GUTTER);
+    cairo_line_to(cr, cx, std::min(box.height - TextField::GUTTER, TextField::GUTTER + t.format().size * 1.25));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
   }
   if (t.border() && sourceColour(cr, t.borderColor(), 1, ct, false)) {
     setMatrix(cr, m);

@@ -2,6 +2,7 @@
 // clock: the same steps, acting on the same screen, as scripts/demo plays on the real clock.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "demo/PlayerRoad.h"
@@ -49,13 +50,13 @@ TEST_F(RoadE2E, ThePlayerPlaysARoundFromTheLoginViewToTheLogout) {
                                       "login: player1@vip logged in"}));
   // The simulator's feed: six tables, the first in front, and the account's balance.
   EXPECT_EQ(printed[3], "lobby: player1 is in the lobby, balance ¥ 50000.00, 6 tables, 桌 1 in front (dealer Anna)");
-  EXPECT_EQ(printed[4], "table: entered 桌 1 as the host, credit $ 50000.00");
-  EXPECT_EQ(printed[6], "bet: bet 300 on banker accepted, credit $ 49700.00");
+  EXPECT_EQ(printed[4], "table: entered 桌 1 as the host, credit ¥ 50000.00");
+  EXPECT_EQ(printed[6], "bet: bet 300 on banker accepted, credit ¥ 49700.00");
   // What the round paid back is on the table's credit, and the lobby shows the same balance.
   EXPECT_EQ(printed[8], "squeeze: squeezed the banker's two cards open by touch (2 drags); the server shows them open "
                         "to every seat");
   EXPECT_NE(printed[9].find("the road map has 1 hand"), std::string::npos) << printed[9];
-  const double after = std::strtod(printed[10].substr(printed[10].find("credit $ ") + 9).c_str(), nullptr);
+  const double after = std::strtod(printed[10].substr(printed[10].find("credit ¥ ") + std::strlen("credit ¥ ")).c_str(), nullptr);
   EXPECT_TRUE(after == 49700 || after == 50000 || after > 50000) << printed[10];
   char balance[64];
   std::snprintf(balance, sizeof balance, "leave: back in the lobby, balance ¥ %.2f", after);
@@ -135,7 +136,7 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
   ASSERT_TRUE(drive([&] { return driver.finished(); }, 120000)) << driver.current();
   ASSERT_FALSE(driver.failed()) << driver.failure();
   ASSERT_EQ(printed.size(), 15u) << ::testing::PrintToString(printed);
-  EXPECT_EQ(printed[6], "bet sent: bet 300 on banker committed, credit $ 50000.00 before it");
+  EXPECT_EQ(printed[6], "bet sent: bet 300 on banker committed, credit ¥ 50000.00 before it");
   EXPECT_FALSE(driver.notes["fault alert"].empty());
   EXPECT_EQ(printed[7], "connection lost: the alert \"" + driver.notes["fault alert"] +
                             "\" showed over the login view; the bet of 300 on banker was " + c.fate);
@@ -155,7 +156,7 @@ TEST_P(RoadFaultE2E, TheSimulatorLostDuringBettingGivesTheBetsFateOneAlertAndThe
 
 INSTANTIATE_TEST_SUITE_P(
     Bets, RoadFaultE2E,
-    ::testing::Values(FaultCase{"ReplyCame", 0, "confirmed before the loss, credit $ 49700.00"},
+    ::testing::Values(FaultCase{"ReplyCame", 0, "confirmed before the loss, credit ¥ 49700.00"},
                       FaultCase{"ReplyHeldBack", 600000,
                                 "not confirmed: no reply before the loss, reported by the alert"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

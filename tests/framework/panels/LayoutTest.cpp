@@ -175,10 +175,17 @@ class InAppPages : public Layout {
     main->addChild(w);
     return w;
   }
+  // A device whose web view draws the page itself, in its port.
+  void withPageEngine() {
+    platform::device::InAppWebView::setEngine(
+        [this](const std::string& url, const display::Rectangle&) { drawn.push_back(url); });
+  }
+  std::vector<std::string> drawn;
 };
 
 TEST_F(InAppPages, APageShowsBelowTheButtonStripOfAPhone) {
   platform::device::setProfile(profile("Linux", 960, 640, 326));
+  withPageEngine();
   start();
   auto web = addWebView();
   EXPECT_FALSE(web->backdrop()->visible());
@@ -198,8 +205,38 @@ TEST_F(InAppPages, APageShowsBelowTheButtonStripOfAPhone) {
   EXPECT_DOUBLE_EQ(port.width, 960);
   EXPECT_DOUBLE_EQ(port.height, 640 * s - 48 * s);
   EXPECT_EQ(web->webView().location(), url);
+  EXPECT_EQ(drawn, (std::vector<std::string>{url}));
+  EXPECT_TRUE(platform::device::Browser::recorded().empty()) << "drawn in the frame, not sent to a browser";
+}
+
+TEST_F(InAppPages, APageSentToTheBrowserLeavesTheScreenUncovered) {
+  start();
+  // What the page would have covered: the table.
+  auto table = display::Sprite::create("table");
+  table->graphics().beginFill(0x2E7D32);
+  table->graphics().drawRect(0, 0, 1136, 640);
+  main->addChild(table);
+  auto web = addWebView();
+  int tableClicks = 0;
+  auto sub = table->subscribe(display::MouseEvent::CLICK, [&](platform::core::Event&) { ++tableClicks; });
+  const std::string url = "https://m.example.test/kel/app/help.php?GameType=3001&lang=cn&rnd=1";
+  web->show("landscape", 1136, 640, url);
   ASSERT_EQ(platform::device::Browser::recorded().size(), 1u);  // headless: recorded, not opened
   EXPECT_EQ(platform::device::Browser::recorded()[0].url, url);
+  EXPECT_FALSE(web->backdrop()->visible()) << "no empty frame over the table";
+  testsupport::click(*stage, 568, 320);
+  EXPECT_EQ(tableClicks, 1) << "the table still takes presses";
+
+  // A machine where no browser starts: the player is told once per page, in one line.
+  platform::device::Browser::setStarterForTests(
+      [](const std::string&) -> platform::core::Result<void> { return platform::core::makeError("spawn", "none"); });
+  web->show("landscape", 1136, 640, url);
+  frame();
+  EXPECT_FALSE(web->backdrop()->visible());
+  ASSERT_TRUE(panels->alertVisible());
+  EXPECT_EQ(panels->alertPanel->textField()->text(), WebView::NO_BROWSER_TEXT);
+  EXPECT_EQ(panels->alertPanel->textField()->numLines(), 1);
+  EXPECT_EQ(framework::Kel::queuedAlertCount(), 0u);
 }
 
 TEST_F(InAppPages, OtherDevicesKeepTheNarrowStrip) {
@@ -213,6 +250,7 @@ TEST_F(InAppPages, OtherDevicesKeepTheNarrowStrip) {
 }
 
 TEST_F(InAppPages, ItHidesOnUnloadOnAnyTurnAndOnItsButton) {
+  withPageEngine();
   start();
   auto web = addWebView();
   auto showPage = [&] {

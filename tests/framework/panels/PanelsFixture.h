@@ -16,6 +16,7 @@
 #include "framework/utils/AppRun.h"
 #include "platform/core/Settings.h"
 #include "platform/device/Browser.h"
+#include "platform/device/InAppWebView.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/NativeAlert.h"
 #include "platform/display/Stage.h"
@@ -49,6 +50,7 @@ inline void resetProgramWide() {
   platform::device::resetProfile();
   platform::device::setNativeAlertHandler(nullptr);
   platform::device::Browser::resetForTests();
+  platform::device::InAppWebView::setEngine(nullptr);
   platform::display::TextMeasurer::setCurrent(nullptr);
 }
 

@@ -99,6 +99,8 @@ TEST_F(PanelSnapshots, LaunchWebViewAndPlainWindows) {
   ASSERT_TRUE(renderer.writePng("build/snapshots/launch.png").ok());
   main->removeChild(launch);
 
+  // A device whose web view draws pages in the frame (a desktop sends them to its browser).
+  platform::device::InAppWebView::setEngine([](const std::string&, const display::Rectangle&) {});
   auto web = framework::WebView::create();
   main->addChild(web);
   web->show("landscape", 1136, 640, "https://m.example.test/kel/app/help.php");

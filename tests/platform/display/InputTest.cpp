@@ -2,6 +2,8 @@
 // dragging and keyboard focus.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/display/Display.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Input.h"
@@ -229,6 +231,158 @@ TEST(Input, FocusedInputFieldTakesRestrictedTyping) {
   EXPECT_EQ(f.stage->focus(), nullptr);
   f.stage->textInput("q");
   EXPECT_EQ(field->text(), "a3xy");
+}
+
+// A login form as a desktop player meets it: an account and a password field, then a button.
+struct Form : Fixture {
+  std::shared_ptr<TextField> account = field("account", 100, 100);
+  std::shared_ptr<TextField> password = field("password", 100, 150);
+  std::shared_ptr<TextField> label = TextField::create("label");  // dynamic: never takes the focus
+
+  Form() {
+    auto group = Sprite::create("group");
+    stage->addChild(group);
+    group->addChild(account);
+    group->addChild(label);
+    stage->addChild(password);
+    password->setDisplayAsPassword(true);
+  }
+  std::shared_ptr<TextField> field(const std::string& name, double x, double y) {
+    auto f = TextField::create(name);
+    f->setType(TextFieldType::Input);
+    f->setPosition(x, y);
+    f->setWidth(200);
+    f->setHeight(24);
+    return f;
+  }
+  void press(const TextField& f, double dx = 5) {
+    pointerDown(*stage, f.x() + dx, f.y() + 10);
+    pointerUp(*stage, f.x() + dx, f.y() + 10);
+  }
+  std::string selected(const TextField& f) const {
+    return f.text().substr(static_cast<std::size_t>(f.selectionBeginIndex()),
+                           static_cast<std::size_t>(f.selectionEndIndex() - f.selectionBeginIndex()));
+  }
+};
+
+TEST(Input, TabAndShiftTabWalkTheInputFieldsAndSelectWhatTheyHold) {
+  Form f;
+  f.stage->keyDown(Keyboard::TAB);  // nothing focused: the first field
+  EXPECT_EQ(f.stage->focus(), f.account);
+  f.stage->textInput("player1@vip");
+  f.stage->keyDown(Keyboard::TAB);
+  EXPECT_EQ(f.stage->focus(), f.password) << "Tab goes on to the password, past the label";
+  f.stage->textInput("pass1111");
+  f.stage->keyDown(Keyboard::TAB);
+  EXPECT_EQ(f.stage->focus(), f.account) << "and round again";
+  EXPECT_EQ(f.selected(*f.account), "player1@vip");
+  f.stage->keyDown(Keyboard::TAB, 0, {.shift = true});
+  EXPECT_EQ(f.stage->focus(), f.password);
+  EXPECT_EQ(f.selected(*f.password), "pass1111");
+  f.stage->textInput("x");  // typing replaces the selection
+  EXPECT_EQ(f.password->text(), "x");
+  // A hidden field is skipped.
+  f.account->setVisible(false);
+  f.stage->keyDown(Keyboard::TAB);
+  EXPECT_EQ(f.stage->focus(), f.password);
+}
+
+TEST(Input, CtrlASelectsAllAndEditingReplacesOrRemovesTheSelection) {
+  Form f;
+  f.press(*f.account);
+  f.stage->textInput("player1");
+  struct Case {
+    const char* name;
+    std::function<void(Stage&)> edit;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"typing", [](Stage& s) { s.textInput("host1"); }, "host1"},
+      {"Backspace", [](Stage& s) { s.keyDown(Keyboard::BACKSPACE); }, ""},
+      {"Delete", [](Stage& s) { s.keyDown(Keyboard::DELETE); }, ""},
+      {"Right, then typing after it", [](Stage& s) {
+         s.keyDown(Keyboard::RIGHT);
+         s.textInput("!");
+       },
+       "player1!"},
+      {"a letter refused by the field keeps it", [](Stage& s) { s.textInput("\x01"); }, "player1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.account->setText("player1");
+    f.stage->keyDown(Keyboard::A, 0, {.ctrl = true});
+    EXPECT_EQ(f.selected(*f.account), "player1");
+    c.edit(*f.stage);
+    EXPECT_EQ(f.account->text(), c.text);
+  }
+  // Without Ctrl, A is only a key: nothing is selected.
+  f.account->setText("ab");
+  f.stage->keyDown(Keyboard::END);
+  f.stage->keyDown(Keyboard::A);
+  EXPECT_EQ(f.selected(*f.account), "");
+}
+
+TEST(Input, APressPutsTheCaretWhereItLandsAndTheCaretBlinksWhileFocused) {
+  Form f;
+  f.account->setText("player1");  // filled in by the program, as a remembered account is
+  EXPECT_FALSE(f.account->caretShown());
+  f.press(*f.account, 190);  // right of the text
+  EXPECT_EQ(f.account->caretIndex(), 7);
+  f.stage->textInput("@vip");
+  EXPECT_EQ(f.account->text(), "player1@vip") << "typing goes where the caret is, not at the start";
+  f.press(*f.account, 1);
+  EXPECT_EQ(f.account->caretIndex(), 0);
+
+  EXPECT_TRUE(f.account->caretShown());
+  f.loop.advance(Stage::CARET_BLINK_MS + 40);
+  EXPECT_FALSE(f.account->caretShown()) << "blinks off";
+  f.stage->textInput("a");
+  EXPECT_TRUE(f.account->caretShown()) << "typing shows it at once";
+  f.loop.advance(2 * Stage::CARET_BLINK_MS + 40);
+  EXPECT_TRUE(f.account->caretShown()) << "and on again";
+  f.stage->keyDown(Keyboard::TAB);
+  EXPECT_FALSE(f.account->caretShown()) << "one caret: the field that lost the focus has none";
+  EXPECT_TRUE(f.password->caretShown());
+  pointerDown(*f.stage, 900, 500);
+  EXPECT_FALSE(f.password->caretShown());
+}
+
+TEST(Input, AMouseDragInGestureModeIsTheSwipeAndNotAlsoAClick) {
+  Fixture f;
+  auto strip = box("strip", 0, 0, 800, 300);
+  auto picture = box("picture", 300, 50, 200, 200);
+  strip->addChild(picture);
+  f.stage->addChild(strip);
+  std::vector<double> swipes;
+  strip->on<TransformGestureEvent>(TransformGestureEvent::GESTURE_SWIPE,
+                                   [&](TransformGestureEvent& e) { swipes.push_back(e.offsetX); });
+  int clicks = 0;
+  picture->addEventListener("click", [&](platform::core::Event&) { ++clicks; });
+  auto drag = [&](double x0, double x1, std::int64_t ms = 100) {
+    pointerMove(*f.stage, x0, 150);
+    pointerDown(*f.stage, x0, 150);
+    pointerMove(*f.stage, (x0 + x1) / 2, 150);
+    f.loop.advance(ms);
+    pointerUp(*f.stage, x1, 150);
+  };
+  drag(350, 450);  // touch-point mode: a drag is only a drag
+  EXPECT_TRUE(swipes.empty());
+  EXPECT_EQ(clicks, 1);
+
+  f.stage->setInputMode(InputMode::Gesture);
+  clicks = 0;
+  drag(350, 450);
+  drag(450, 350);
+  EXPECT_EQ(swipes, (std::vector<double>{1, -1}));
+  EXPECT_EQ(clicks, 0) << "the press was handled once, as the swipe";
+  drag(400, 410);  // too short: a click
+  drag(350, 450, Stage::SWIPE_MAX_MS + 100);  // too slow: a click
+  EXPECT_EQ(swipes.size(), 2u);
+  EXPECT_EQ(clicks, 2);
+  // A finger in gesture mode swipes as before; its mouse copy swipes no second time.
+  swipes.clear();
+  testsupport::touchSwipe(*f.stage, 350, 150, 450, 150);
+  EXPECT_EQ(swipes, (std::vector<double>{1}));
 }
 
 TEST(Stage, ScaleModesSizesAndResize) {

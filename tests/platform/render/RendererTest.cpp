@@ -2,6 +2,7 @@
 // nine-slice, bitmaps, video, glow, text, and drawing only when something changed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -244,6 +245,55 @@ TEST(Renderer, TextIsPlainAndMeasuredTheSameAsDrawn) {
   auto broken = pango.measure(std::string("a\xff\xfe") + "b", t->format(), 0);
   auto replaced = pango.measure("a\xEF\xBF\xBD\xEF\xBF\xBD" "b", t->format(), 0);
   EXPECT_DOUBLE_EQ(broken.width, replaced.width);
+  platform::display::TextMeasurer::setCurrent(nullptr);
+}
+
+TEST(Renderer, TheFocusedInputFieldShowsItsBlinkingCaretAndItsSelection) {
+  platform::render::installTextMeasurer();
+  Scene s;
+  auto t = TextField::create();
+  TextFormat f;
+  f.size = 16;
+  t->setDefaultTextFormat(f);
+  t->setType(TextFieldType::Input);
+  t->setWidth(96);
+  t->setHeight(24);
+  t->setPosition(2, 10);
+  s.stage->addChild(t);
+  s.stage->pointerDown(50, 20);
+  s.stage->pointerUp(50, 20);
+  s.stage->textInput("ab");
+  // The caret stands just right of the text, where the next letter goes.
+  const int caretX = static_cast<int>(2 + TextField::GUTTER + t->textWidth());
+  auto darkIn = [&](int x0, int x1) {
+    s.r.render(*s.stage);
+    int n = 0;
+    for (int y = 10; y < 34; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if ((s.r.pixel(x, y) & 0xFF) < 0x80) ++n;
+    return n;
+  };
+  EXPECT_GE(darkIn(caretX - 1, caretX + 1), 10) << "a caret as tall as the text";
+  // VIP_SNAPSHOT_DIR keeps the pictures for a look.
+  auto keep = [&](const char* name) {
+    if (const char* out = std::getenv("VIP_SNAPSHOT_DIR")) {
+      EXPECT_TRUE(s.r.writePng(std::string(out) + "/" + name).ok());
+    }
+  };
+  keep("caret.png");
+  s.loop.advance(Stage::CARET_BLINK_MS + 40);
+  EXPECT_EQ(darkIn(caretX - 1, caretX + 1), 0) << "blinked off";
+  s.stage->keyDown(Keyboard::A, 0, {.ctrl = true});
+  s.r.render(*s.stage);
+  int highlighted = 0;
+  for (int y = 10; y < 34; ++y)
+    for (int x = 0; x < caretX; ++x)
+      if (near(s.r.pixel(x, y), 0xFF99C9FF, 8)) ++highlighted;
+  EXPECT_GT(highlighted, 50) << "the selected text stands on the selection colour";
+  keep("selected.png");
+  // A field without the focus draws no caret.
+  s.stage->pointerDown(50, 80);
+  EXPECT_EQ(darkIn(caretX - 1, caretX + 1), 0);
   platform::display::TextMeasurer::setCurrent(nullptr);
 }
 

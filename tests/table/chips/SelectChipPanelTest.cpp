@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+
+#include "platform/art/ArtLibrary.h"
+#include "platform/render/Renderer.h"
 
 #include "table/panels/chips/SelectChipPanel.h"
 #include "tests/table/TableFixture.h"
@@ -25,6 +29,35 @@ TEST(ChipLimitRange, StepsDownTheLadder) {
       {std::numeric_limits<double>::quiet_NaN(), 2, 1}, {200, 2, 50}, {5, 0, 5}, {1, 2, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ChipLimitRange::getChipString(c.value, c.steps), c.expected) << c.value;
+}
+
+TEST(ChipArt, EveryValueHasOneColourInTheChooserAndTheTray) {
+  tabletest::loadTableArt();
+  auto& art = platform::art::ArtLibrary::shared();
+  // One row per value: the tray's chip above, the chooser's below, for a look.
+  platform::render::Renderer sheet(17 * 70, 220);
+  platform::render::Renderer one(140, 140);
+  sheet.clear(0xFF2E7D32);
+  auto rim = [&](platform::display::DisplayObject& chip, int x, int y) {
+    one.clear(0x000000);
+    one.renderObject(chip, {});
+    return one.pixel(x, y) & 0xFFFFFF;
+  };
+  int column = 0;
+  for (double v : {1., 5., 10., 50., 100., 500., 1e3, 5e3, 1e4, 5e4, 1e5, 5e5, 1e6, 5e6, 1e7, 5e7, 1e8}) {
+    const bool inThousands = v >= 1e6;
+    const std::string digits = ChipLimitRange::valueText(inThousands ? v / 1000 : v);
+    auto tray = art.create("Chip" + digits + (inThousands ? "K" : ""));
+    auto chooser = art.create("chipbtnS" + digits + (inThousands ? "k" : ""));
+    // Between the white edge and the inlay of the tray's chip; between the stripes of the
+    // chooser's edge.
+    EXPECT_EQ(rim(*tray, 32, 8), rim(*chooser, 101, 101)) << "chip " << digits;
+    sheet.renderObject(*tray, platform::display::Matrix::translation(column * 70 + 3, 4));
+    sheet.renderObject(*chooser, platform::display::Matrix{0.5, 0, 0, 0.5, column * 70.0, 80});
+    ++column;
+  }
+  std::filesystem::create_directories(TABLE_SNAPSHOT_DIR);
+  EXPECT_TRUE(sheet.writePng((std::filesystem::path(TABLE_SNAPSHOT_DIR) / "chip-colours.png").string()).ok());
 }
 
 class ChipChooser : public tabletest::TableFixture {

@@ -90,6 +90,15 @@ void Table::tick() {
 
 void Table::beginDealing() {
   squeezing_ = false;
+  // The squeezer is known once bets close: its side's first two cards are dealt face down and
+  // stay so until the squeeze opens them, or a watcher would see them before the squeezer does.
+  squeezer_ = {};
+  covered_ = false;
+  opened_ = {};
+  if (options_.squeezeSeconds > 0 && chooseSqueezer) {
+    squeezer_ = chooseSqueezer();
+    covered_ = !squeezer_.userId.empty();
+  }
   hand_ = dealHand(shoe_);
   shown_ = 0;
   status_ = "dealing";
@@ -99,16 +108,12 @@ void Table::beginDealing() {
 
 void Table::dealNext() {
   ++shown_;
-  if (shown_ == 4 && options_.squeezeSeconds > 0 && chooseSqueezer) {
-    squeezer_ = chooseSqueezer();
-    if (!squeezer_.userId.empty()) {
-      squeezing_ = true;
-      pokerDown_ = options_.squeezeSeconds;
-      opened_ = {};
-      publish();
-      after(1000, &Table::squeezeTick);
-      return;
-    }
+  if (shown_ == 4 && covered_) {
+    squeezing_ = true;
+    pokerDown_ = options_.squeezeSeconds;
+    publish();
+    after(1000, &Table::squeezeTick);
+    return;
   }
   publish();
   if (shown_ < hand_.cardCount()) {
@@ -126,6 +131,7 @@ void Table::squeezeTick() {
   }
   // Time is up: the dealer opens whatever is still face down and deals on.
   squeezing_ = false;
+  covered_ = false;
   pokerDown_ = 0;
   publish();
   if (shown_ < hand_.cardCount()) after(options_.dealCardMs, &Table::dealNext);
@@ -181,7 +187,7 @@ void Table::publish() {
   r.set("dealerName", options_.dealerName);
   r.set("poker", dealt ? hand_.pokerString(shown_) : std::string(NO_CARDS));
   std::string show = dealt ? hand_.pokerShow(shown_) : std::string(NONE_SHOWN);
-  if (squeezing_) {
+  if (covered_ && dealt) {
     // The squeezed side's first two cards stay face down until opened.
     const int first = squeezer_.side == "player" ? 0 : 1;
     for (int slot : {first, first + 2})

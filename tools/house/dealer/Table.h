@@ -31,8 +31,9 @@ struct TableOptions {
   int squeezeSeconds = 0;
 };
 
-// Who squeezes a hand, asked once the first four cards are out: the seat's user id and the side
-// ("player" or "banker"); an empty id means nobody.
+// Who squeezes a hand, asked when bets close, before the first card: the seat's user id and the
+// side ("player" or "banker"); an empty id means nobody. That side's first two cards are dealt
+// face down; the squeeze starts once the first four cards are out.
 struct Squeezer {
   std::string userId;
   std::string side = "banker";
@@ -106,6 +107,7 @@ class Table {
   Squeezer squeezer_;
   int pokerDown_ = 0;
   bool squeezing_ = false;
+  bool covered_ = false;  // the squeezed side's first two cards are dealt face down
   std::array<bool, Hand::SLOTS> opened_{};
   platform::core::Value round_ = platform::core::Value::object();
 };

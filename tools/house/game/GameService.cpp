@@ -163,7 +163,7 @@ void GameService::request(ServerSession& s, const Value& m) {
     u.set("kick", c->role == "master" || c->role == "host" ? "N" : "Y");
     u.set("chipList", p.chipList);
     u.set("chipFilter", CHIP_FILTER);
-    u.set("currencyPic", account->extra.get("currencyPic").isText() ? account->extra.get("currencyPic").text() : "$");
+    u.set("currencyPic", currencySign(*account));
     u.set("currencyRate", 1);
     u.set("min", l.min);
     u.set("max", l.max);

@@ -100,7 +100,7 @@ HallService::HallService(platform::core::Runtime& runtime, Accounts& accounts, H
            {Value::object({{"event", true},
                            {"LoginName", account->id},
                            {"Balance", accounts_.credit(c.sid).value_or(0)},
-                           {"currencyPic", "¥"}})});
+                           {"currencyPic", currencySign(*account)}})});
     });
     on("changePassword", [this](Client& c, const std::vector<Value>&) {
       // Passwords are the operator's: the simulator never changes one.

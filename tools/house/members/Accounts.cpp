@@ -357,4 +357,14 @@ std::optional<Hall> Accounts::activate(const std::string& auth) const {
   return std::nullopt;
 }
 
+std::string currencySign(const Account& account) {
+  const platform::core::Value& pic = account.extra.get("currencyPic");
+  if (pic.isText()) return pic.text();
+  const platform::core::Value& currency = account.extra.get("currency");
+  const std::string code = currency.isText() ? currency.text() : "RMB";
+  if (code == "RMB") return "¥";
+  if (code == "USD") return "$";
+  return code;
+}
+
 }  // namespace house

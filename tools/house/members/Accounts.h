@@ -35,6 +35,11 @@ struct Account {
   platform::core::Value extra;  // the account's other keys, as written
 };
 
+// The sign written before the account's amounts, the same in the lobby and at the table: its own
+// "currencyPic" when it has one, else that of its "currency" ("¥" for RMB, the default; "$" for
+// USD; the code itself for any other).
+std::string currencySign(const Account& account);
+
 struct Site {
   std::vector<std::string> defaultDomains;
   std::string recordDefaultDomain;

@@ -1,5 +1,7 @@
 #include "tools/house/members/MemberService.h"
 
+#include <map>
+
 namespace house {
 
 using platform::core::Value;
@@ -21,6 +23,30 @@ Value domainMap(const Hall& h, bool empty) {
   return map;
 }
 
+const std::map<std::string, GatewayKind>& gatewayOf() {
+  static const std::map<std::string, GatewayKind> m = {
+      {"Member.getLoginCode", GatewayKind::Platform},  {"Member.checkVersion", GatewayKind::Platform},
+      {"Member.getServerIP", GatewayKind::Platform},   {"Member.getDomainList", GatewayKind::Member},
+      {"Member.MobileActivate", GatewayKind::Member},  {"Member.decrypt", GatewayKind::Member},
+      {"Member.encrypt", GatewayKind::Member},         {"Member.loginCheck", GatewayKind::Member},
+  };
+  return m;
+}
+
+bool servedBy(GatewayKind gateway, const std::string& method) {
+  auto it = gatewayOf().find(method);
+  return it != gatewayOf().end() && it->second == gateway;
+}
+
+// The media server look-up comes in two forms: the scheme probe sends nothing, a hall's look-up
+// its lobby-type code ("1" to "4"), "2" and its extra text. Anything else is a client fault.
+bool argumentsFit(const std::string& method, const std::vector<Value>& args) {
+  if (method != "Member.getServerIP" || args.empty()) return true;
+  if (args.size() != 3 || !args[0].isText() || !args[1].isText() || !args[2].isText()) return false;
+  const std::string code = args[0].text();
+  return (code == "1" || code == "2" || code == "3" || code == "4") && args[1].text() == "2";
+}
+
 }  // namespace
 
 Value gatewayFault(const std::string& code, const std::string& description) {
@@ -37,7 +63,19 @@ Faults MemberService::faults() const {
   return faults_;
 }
 
-MemberService::Answer MemberService::call(const std::string& method, const std::vector<Value>& args) {
+std::vector<MemberService::Call> MemberService::calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
+MemberService::Answer MemberService::call(GatewayKind gateway, const std::string& method, const std::vector<Value>& args) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({gateway, method, args});
+  }
+  if (!servedBy(gateway, method)) return {true, gatewayFault("Server.ResourceNotFound", "no method " + method)};
+  if (!argumentsFit(method, args))
+    return {true, gatewayFault("Server.BadArguments", "wrong arguments for " + method)};
   const Faults f = faults();
   if (f.fault.count(method)) return {true, gatewayFault("Server.Fault", "fault switched on for " + method)};
   if (f.eventFalse.count(method)) return {false, result(false)};

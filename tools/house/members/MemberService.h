@@ -26,6 +26,11 @@ struct Faults {
   int delayMs = 0;                   // every web answer waits this long
 };
 
+// The two remoting gateways, each with methods of its own: the platform's
+// ("/kel/amfphp/gateway.php": the hall-code table, the version gate, the media server look-up)
+// and the member site's ("/amfphp/gateway.php": domain lists, hand-off, session checks).
+enum class GatewayKind { Platform, Member };
+
 class MemberService {
  public:
   explicit MemberService(Accounts& accounts) : accounts_(accounts) {}
@@ -34,7 +39,17 @@ class MemberService {
     bool fault = false;
     platform::core::Value value;  // the result object, or the fault object
   };
-  Answer call(const std::string& method, const std::vector<platform::core::Value>& args);
+  // A method of the other gateway, or one nobody serves, gets the fault a real gateway gives for
+  // a method it does not have; arguments of the wrong number or kind get a fault too.
+  Answer call(GatewayKind gateway, const std::string& method, const std::vector<platform::core::Value>& args);
+
+  // Every call that reached a gateway, oldest first, with what it was sent.
+  struct Call {
+    GatewayKind gateway;
+    std::string method;
+    std::vector<platform::core::Value> args;
+  };
+  std::vector<Call> calls() const;
 
   void setFaults(Faults f);
   Faults faults() const;
@@ -45,6 +60,7 @@ class MemberService {
   Accounts& accounts_;
   mutable std::mutex mutex_;
   Faults faults_;
+  std::vector<Call> calls_;
 };
 
 // The fault object of the gateway.

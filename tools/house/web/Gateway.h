@@ -9,7 +9,7 @@
 
 namespace house {
 
-platform::core::Result<platform::net::amf::Bytes> answerGateway(MemberService& members,
+platform::core::Result<platform::net::amf::Bytes> answerGateway(MemberService& members, GatewayKind gateway,
                                                                 const platform::net::amf::Bytes& request);
 
 }  // namespace house

@@ -188,22 +188,24 @@ void WebSite::routes() {
   s.Get("/cl/index.php", centre);
   s.Get("/cl/", centre);
 
-  auto gateway = [this](const httplib::Request& req, httplib::Response& res) {
-    if (!gateway_) {
-      res.status = 404;
-      return;
-    }
-    Bytes body(req.body.begin(), req.body.end());
-    auto answer = gateway_(body);
-    if (!answer) {
-      res.status = 400;
-      res.set_content("bad request\n", "text/plain");
-      return;
-    }
-    res.set_content(std::string(answer->begin(), answer->end()), "application/x-amf");
+  auto gateway = [this](GatewayKind kind) {
+    return [this, kind](const httplib::Request& req, httplib::Response& res) {
+      if (!gateway_) {
+        res.status = 404;
+        return;
+      }
+      Bytes body(req.body.begin(), req.body.end());
+      auto answer = gateway_(kind, body);
+      if (!answer) {
+        res.status = 400;
+        res.set_content("bad request\n", "text/plain");
+        return;
+      }
+      res.set_content(std::string(answer->begin(), answer->end()), "application/x-amf");
+    };
   };
-  s.Post("/kel/amfphp/gateway.php", gateway);
-  s.Post("/amfphp/gateway.php", gateway);
+  s.Post("/kel/amfphp/gateway.php", gateway(GatewayKind::Platform));
+  s.Post("/amfphp/gateway.php", gateway(GatewayKind::Member));
 }
 
 Result<int> WebSite::start(const std::string& host, int port) {

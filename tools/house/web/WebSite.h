@@ -32,7 +32,7 @@ class WebSite {
  public:
   using Bytes = std::vector<std::uint8_t>;
   // POST body of a gateway in, answer out; an error answers 400.
-  using Gateway = std::function<platform::core::Result<Bytes>(const Bytes& body)>;
+  using Gateway = std::function<platform::core::Result<Bytes>(GatewayKind gateway, const Bytes& body)>;
 
   WebSite(Accounts& accounts, MemberService& members, std::string webRoot);
   ~WebSite();

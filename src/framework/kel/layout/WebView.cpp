@@ -62,7 +62,6 @@ void WebView::makeParts() {
 
 void WebView::show(const std::string& orientation, std::int32_t width, std::int32_t height, const std::string& url) {
   makeParts();
-  backdrop_->setVisible(true);
   auto& g = backdrop_->graphics();
   g.clear();
   g.beginFill(BACKDROP_COLOR, 1);
@@ -73,7 +72,12 @@ void WebView::show(const std::string& orientation, std::int32_t width, std::int3
   const display::Rectangle v = Mobile::getViewPort(orientation, width, height);
   const double s = Mobile::getScale(orientation, width, height);
   webView_.setViewPort({v.x, v.y + btnKeepHeight_ * s, v.width, v.height - btnKeepHeight_ * s});
-  webView_.loadURL(url);
+  using Outcome = platform::device::InAppWebView::Outcome;
+  const Outcome shown = webView_.loadURL(url);
+  if (shown == Outcome::Refused) return;
+  // A page elsewhere, or nowhere, keeps no frame over the screen.
+  backdrop_->setVisible(shown == Outcome::InFrame);
+  if (shown == Outcome::BrowserFailed) Kel::createAlert(NO_BROWSER_TEXT, "");
 }
 
 void WebView::hide() {

@@ -4,6 +4,11 @@
 // units, 48 on a phone, where the button is drawn at scale 2). The page's view port follows the
 // uniform fit of the design even where the layout stretches the backdrop.
 //
+// The backdrop shows only while the platform view draws the page inside it. A page that goes to
+// the system browser (as every page does on a desktop) leaves the screen uncovered: an empty grey
+// frame over the table would only hide it. When no browser can be started the player is told in
+// one line of the alert box, and nothing blank stays up.
+//
 // It hides itself (backdrop hidden, the view blanked, its port empty) on "UnloadGame" on the
 // facade's bus, when the device turns or has turned, and on its close button.
 //
@@ -24,6 +29,7 @@ namespace framework {
 class WebView : public platform::display::Sprite {
  public:
   static constexpr std::uint32_t BACKDROP_COLOR = 0xCCCCCC;
+  static constexpr const char* NO_BROWSER_TEXT = "无法开启浏览器 No web browser";
 
   WebView();
   ~WebView() override;
