@@ -89,11 +89,20 @@ TEST_F(LiveVideoTest, ConnectingElsewhereDropsTheStreamAndItsName) {
   frames(3);
   EXPECT_EQ(other.count("connect"), 1u);
   EXPECT_EQ(other.count("play"), 0u) << "nothing plays until a name is given again";
-  EXPECT_EQ(view->video->videoWidth(), 160) << "the picture keeps its last frame";
+  EXPECT_EQ(view->video->videoWidth(), 0) << "another address: the last one's picture does not stand in";
 
   view->play(std::string("video0"));
   ASSERT_TRUE(loop.pumpUntil([&] { return other.count("play") == 1; }, 10000));
   EXPECT_TRUE(traced("Try to play Stream: video0"));
+}
+
+// A stream that fails at its own address keeps its last picture, also through a connect again.
+TEST_F(LiveVideoTest, TheSameAddressKeepsThePicture) {
+  view->connect(url(server));
+  view->play(std::string("video0"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->video->videoWidth() > 0; }, 10000));
+  view->connect(url(server));
+  EXPECT_EQ(view->video->videoWidth(), 160);
 }
 
 TEST_F(LiveVideoTest, OperationsWithoutAStreamOnlyTrace) {
@@ -169,17 +178,27 @@ TEST_F(LiveVideoTest, DataMessagesAreTracedAndPlayCompleteTravelsUp) {
 }
 
 TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double percent;
     int band;
-  } cases[] = {{50, 2}, {100, 5}, {99.9, 4}, {0, 0}, {-20, 0}, {250, 5},
-               {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 5}};
+    int icon;  // -1: the neutral icon of a stream without a nominal rate
+  } cases[] = {{50, 2, 2}, {100, 5, 5}, {99.9, 4, 4}, {0, 0, 0}, {nan, 0, -1}, {-20, 0, 0}, {250, 5, 5},
+               {nan, 0, -1}, {std::numeric_limits<double>::infinity(), 5, 5}};
   auto meter = VideoMeter::create();
   for (const auto& c : cases) {
     meter->setPercentage(c.percent);
     EXPECT_EQ(meter->band(), c.band) << c.percent;
-    EXPECT_EQ(meter->canvas()->rgba(), VideoMeter::icon(c.band)) << "the band's icon is on the canvas";
+    EXPECT_EQ(meter->canvas()->rgba(), VideoMeter::icon(c.icon)) << "the band's icon is on the canvas";
   }
+  // A stalled stream reads red; one that was never given a nominal rate shows no red at all.
+  auto hasRed = [](const std::vector<std::uint8_t>& px) {
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+      if (px[i + 3] > 0 && px[i] > 0xC0 && px[i + 1] < 0x60) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasRed(VideoMeter::icon(0)));
+  EXPECT_FALSE(hasRed(VideoMeter::icon(-1)));
 
   try {
     (void)view->showFPSMeter();
@@ -198,6 +217,7 @@ TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
   EXPECT_EQ(view->_FPSMeter->x(), 25) << "the meter follows the picture";
   frames(1);
   EXPECT_EQ(view->_FPSMeter->band(), 0) << "before onGetFPS the ratio is not a number";
+  EXPECT_TRUE(view->_FPSMeter->neutral()) << "and the meter does not call the stream stalled";
 }
 
 TEST_F(LiveVideoTest, FadesRunPastTheEdgesAndEnd) {
