@@ -88,6 +88,7 @@ void NetStream::resetPlayout() {
   lastStep_ = runtime_.now();
   decoder_->reset();
   decodeErrors_ = 0;
+  pictureShown_ = false;
   if (audioDecoder_) audioDecoder_->reset();
   audioErrors_ = 0;
   audioFrames_ = 0;
@@ -172,12 +173,22 @@ void NetStream::handleMessage(Message&& m) {
     case msgtype::Audio: {
       if (state_ == State::Idle) return;
       bytesLoaded_ += m.payload.size();
-      receiveMedia(m.type == msgtype::Video ? queue_ : audio_, m.timestamp, std::move(m.payload));
-      if (state_ == State::Buffering && bufferedMs() >= static_cast<std::int64_t>(bufferTime_ * 1000)) {
+      const bool video = m.type == msgtype::Video;
+      receiveMedia(video ? queue_ : audio_, m.timestamp, std::move(m.payload));
+      if (video && state_ == State::Playing && !pictureShown_) {
+        // Play-out that sound alone started jumps to the first picture, which shows at once.
+        playTs_ = std::max<std::int64_t>(playTs_, m.timestamp);
+        step();
+        return;
+      }
+      // Play-out starts from a picture: servers send sound from before the first key frame,
+      // which would hold that picture back. Sound alone starts it only after a while of no
+      // pictures, for a stream that has none.
+      const auto wanted = static_cast<std::int64_t>(bufferTime_ * 1000);
+      const bool full = queue_.empty() ? bufferedMs() >= std::max(wanted, kSoundOnlyStartMs) : bufferedMs() >= wanted;
+      if (state_ == State::Buffering && full) {
         state_ = State::Playing;
-        playTs_ = queue_.empty() ? audio_.front().timestamp
-                  : audio_.empty() ? queue_.front().timestamp
-                                   : std::min(queue_.front().timestamp, audio_.front().timestamp);
+        playTs_ = queue_.empty() ? audio_.front().timestamp : queue_.front().timestamp;
         lastStep_ = runtime_.now();
         starvedMs_ = 0;
         dispatchStatus("NetStream.Buffer.Full", "status");
@@ -282,6 +293,7 @@ void NetStream::release(Item& item) {
   auto shown = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
                                    [this](const media::video::VideoFrame& f) {
                                      videoWidth_ = f.width;
+                                     pictureShown_ = true;
                                      videoHeight_ = f.height;
                                      shown_.push_back(runtime_.now());
                                      if (onVideoFrame) onVideoFrame(f.width, f.height, f.rgba, f.stride);

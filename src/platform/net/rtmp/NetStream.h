@@ -87,6 +87,8 @@ class NetStream : public core::EventDispatcher {
   std::uint64_t audioFramesMixed() const { return audioFrames_; }
   // Sound that play-out passed by more than this before it could be written is dropped.
   static constexpr std::int64_t kLateSoundMs = 100;
+  // A stream that sends only sound starts playing once this much of it waits.
+  static constexpr std::int64_t kSoundOnlyStartMs = 500;
 
   // Data messages by name.
   ClientObject client;
@@ -148,6 +150,7 @@ class NetStream : public core::EventDispatcher {
   SoundTransform sound_;
   std::unique_ptr<media::video::H264Decoder> decoder_;
   int decodeErrors_ = 0;
+  bool pictureShown_ = false;  // since the play began
   std::unique_ptr<media::StreamAudioDecoder> audioDecoder_;  // made with the first sound
   std::shared_ptr<media::StreamChannel> soundChannel_;
   std::uint64_t audioFrames_ = 0;
