@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Stage.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Input.h"
 #include "tests/video/FakeVideoServer.h"
 #include "video/LiveVideo.h"
 
@@ -218,6 +220,26 @@ TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
   frames(1);
   EXPECT_EQ(view->_FPSMeter->band(), 0) << "before onGetFPS the ratio is not a number";
   EXPECT_TRUE(view->_FPSMeter->neutral()) << "and the meter does not call the stream stalled";
+}
+
+// Turning the wheel over the overlay's trace box brings its line counter up to date; elsewhere
+// it does not.
+TEST_F(LiveVideoTest, TheWheelOverTheTraceRefreshesItsCounter) {
+  auto stage = platform::display::Stage::create(loop.runtime);
+  stage->addChild(view);
+  view->setShowStatus(true);
+  for (int i = 0; i < 40; ++i) view->vsm->appendTrace("line " + std::to_string(i));
+  const std::string counted = view->vsm->lineCounter()->text();
+  ASSERT_NE(counted, "Lines: 1 / 1") << "forty lines overflow the box";
+  const auto box = view->vsm->traceBox();
+  const auto over = box->localToGlobal({20, 20});
+  const auto beside = box->localToGlobal({box->width() + 40, 20});
+
+  view->vsm->lineCounter()->setText("stale");
+  testsupport::wheel(*stage, beside.x, beside.y, -1);
+  EXPECT_EQ(view->vsm->lineCounter()->text(), "stale");
+  testsupport::wheel(*stage, over.x, over.y, -1);
+  EXPECT_EQ(view->vsm->lineCounter()->text(), counted);
 }
 
 TEST_F(LiveVideoTest, FadesRunPastTheEdgesAndEnd) {
