@@ -2,6 +2,7 @@
 // plays when, what its trace says, its buffer over-use report, its meter and its fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/Stage.h"
+#include "platform/media/audio/Audio.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Input.h"
 #include "tests/video/FakeVideoServer.h"
@@ -240,6 +242,49 @@ TEST_F(LiveVideoTest, TheWheelOverTheTraceRefreshesItsCounter) {
   EXPECT_EQ(view->vsm->lineCounter()->text(), "stale");
   testsupport::wheel(*stage, over.x, over.y, -1);
   EXPECT_EQ(view->vsm->lineCounter()->text(), counted);
+}
+
+// The dealer's sound through the view: its volume, a fade that the volume follows, and stop.
+TEST(LiveVideoSound, VolumeAndFadesReachTheMixer) {
+  testsupport::ManualLoop loop;
+  videotest::FakeVideoServer server{loop.runtime, rtmptest::kMarkedClip};
+  auto view = LiveVideo::create(loop.runtime);
+  auto loudest = [] {
+    std::vector<float> mix;
+    platform::media::Audio::shared().mixSnapshot(mix);
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::abs(v));
+    return peak;
+  };
+  view->connect("rtmp://" + server.address() + "/video/daabbc");
+  view->play(std::string("video0"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->video->videoWidth() > 0; }, 10000));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->stream->bufferLength() > 2.0; }, 10000)) << "the whole clip came";
+  loop.advance(rtmptest::kMarkAtMs + 200);
+  const float full = loudest();
+  ASSERT_GT(full, 0.05f) << "the tone is heard";
+
+  view->setVolume(0.5);
+  loop.advance(40);
+  EXPECT_NEAR(loudest(), full / 2, full / 10) << "half the volume";
+  EXPECT_EQ(view->stream->soundTransform().pan, 0);
+
+  view->setVolume(1);
+  view->fadeOut();
+  loop.advance(40);  // a frame or two into the fade
+  const float fading = loudest();
+  EXPECT_LT(fading, full * 0.98f);
+  EXPECT_GT(fading, 0.0f);
+  loop.advance(600);  // past the end of the fade: hidden and silent
+  EXPECT_FALSE(view->visible());
+  EXPECT_EQ(loudest(), 0.0f);
+  view->fadeIn();
+  loop.advance(100);
+  EXPECT_GT(loudest(), 0.0f) << "fading in, the sound comes back with the picture";
+
+  view->close();
+  loop.advance(20);
+  EXPECT_EQ(loudest(), 0.0f) << "closed: silent at once";
 }
 
 TEST_F(LiveVideoTest, FadesRunPastTheEdgesAndEnd) {

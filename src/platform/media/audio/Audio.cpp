@@ -18,6 +18,7 @@ struct Engine {
   std::unique_ptr<AudioBackend> backend;
   // Channels sounding on the device, held here so that a channel nobody keeps still ends properly.
   std::map<VoiceId, std::shared_ptr<Channel>> voices;
+  std::uint64_t streamFrames = 0;  // written to stream voices, by every writer
 };
 }  // namespace detail
 
@@ -223,8 +224,11 @@ StreamChannel::~StreamChannel() { close(); }
 void StreamChannel::write(const std::int16_t* interleaved, std::size_t frames) {
   if (!interleaved || frames == 0) return;
   written_ += frames;
+  auto engine = engine_.lock();
+  if (!engine) return;
+  engine->streamFrames += frames;
   if (id_ == 0) return;  // no stream voices on this device: decoded and dropped
-  if (auto engine = engine_.lock()) engine->backend->writeStream(id_, interleaved, frames);
+  engine->backend->writeStream(id_, interleaved, frames);
 }
 
 void StreamChannel::flush() {
@@ -322,6 +326,8 @@ core::Result<std::shared_ptr<Sound>> Audio::loadSound(const Bytes& bytes) {
 void Audio::mixSnapshot(std::vector<float>& out) const { engine_->backend->mixSnapshot(out); }
 
 std::size_t Audio::activeChannels() const { return engine_->voices.size(); }
+
+std::uint64_t Audio::streamFramesWritten() const { return engine_->streamFrames; }
 
 std::shared_ptr<StreamChannel> Audio::openStream(double volume, double pan) {
   const StreamFormat format = engine_->backend->streamFormat();

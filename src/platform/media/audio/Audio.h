@@ -184,6 +184,8 @@ class Audio {
   std::size_t activeChannels() const;
   // A stream voice, silent until written to.
   std::shared_ptr<StreamChannel> openStream(double volume = 1, double pan = 0);
+  // Frames written to stream voices since the facility began: what live streams sent the mixer.
+  std::uint64_t streamFramesWritten() const;
 
   // Delivers the completions the device reported; the runtime's pump calls it every frame.
   void pump();
