@@ -288,6 +288,11 @@ Audio::~Audio() {
 Audio& Audio::shared() {
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("Audio::shared needs a running loop");
+  return shared(*rt);
+}
+
+Audio& Audio::shared(core::Runtime& runtime) {
+  core::Runtime* rt = &runtime;
   return rt->service<Audio>([rt] { return new Audio(*rt, pickBackend(*rt), true); });
 }
 

@@ -171,6 +171,8 @@ class Audio {
 
   // One per Runtime::current(), made on first use and ended with that runtime.
   static Audio& shared();
+  // The same for a given loop (a stream of that loop's).
+  static Audio& shared(core::Runtime& runtime);
   static std::unique_ptr<AudioBackend> pickBackend(core::Runtime& runtime);
 
   const std::string& backendName() const { return backendName_; }

@@ -304,12 +304,12 @@ void NetStream::release(Item& item) {
 void NetStream::releaseSound(Item& item) {
   queuedBytes_ -= item.payload.size();
   if (!audioDecoder_) {
-    auto& audio = media::Audio::shared();
+    auto& audio = media::Audio::shared(runtime_);
     soundChannel_ = audio.openStream(sound_.volume, sound_.pan);
     const auto& format = soundChannel_->format();
     audioDecoder_ = std::make_unique<media::StreamAudioDecoder>(format.frequency, format.channels);
   } else if (!soundChannel_) {
-    soundChannel_ = media::Audio::shared().openStream(sound_.volume, sound_.pan);
+    soundChannel_ = media::Audio::shared(runtime_).openStream(sound_.volume, sound_.pan);
   }
   auto heard = audioDecoder_->decodeTag(item.payload.data(), item.payload.size(),
                                         [this](const std::int16_t* samples, std::size_t frames) {
