@@ -43,8 +43,10 @@ constexpr std::array kSettings = {
     SettingSpec{"window-scale", "X", "1", "the window (or headless picture) is the design size 1136 x 640 times X"},
     SettingSpec{"snapshot", "FILE", "", "writes the last frame as a PNG picture"},
     SettingSpec{"snapshot-at", "MS=FILE", "", "writes the frame at a program time as a PNG picture", true},
-    SettingSpec{"input-at", "MS=click X Y|MS=type TEXT", "",
-                "a scripted press at a stage point, or typing into the focused field, on a headless run", true},
+    SettingSpec{"input-at", "MS=click X Y|MS=wheel X Y DY|MS=type TEXT", "",
+                "a scripted press at a stage point, a wheel turn of DY notches there (positive: away from the "
+                "user), or typing into the focused field, on a headless run",
+                true},
     SettingSpec{"demo-script", "", "",
                 "plays the player's road on the screen step by step, one line per step (scripts/demo)"},
     SettingSpec{"demo-account", "ACCOUNT", "player1@vip", "the account the demo's road logs in with"},

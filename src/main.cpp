@@ -31,7 +31,8 @@ using namespace platform;
 namespace {
 
 // Scripted input for headless runs (the demo's typed login): "MS=click X Y" presses and releases
-// at a stage point, "MS=type TEXT" types into the focused field. Typed text is never logged.
+// at a stage point, "MS=wheel X Y DY" turns the wheel DY notches there (positive: away from the
+// user), "MS=type TEXT" types into the focused field. Typed text is never logged.
 std::vector<core::TimerId> scheduleInput(core::Runtime& runtime, display::Stage& stage,
                                          const std::vector<std::string>& steps) {
   std::vector<core::TimerId> ids;
@@ -47,7 +48,7 @@ std::vector<core::TimerId> scheduleInput(core::Runtime& runtime, display::Stage&
       }
     }
     if (at < 0 || space == std::string::npos) {
-      core::log::error("input-at: expected MS=click X Y or MS=type TEXT");
+      core::log::error("input-at: expected MS=click X Y, MS=wheel X Y DY or MS=type TEXT");
       continue;
     }
     const std::string verb = step.substr(eq + 1, space - eq - 1);
@@ -62,6 +63,18 @@ std::vector<core::TimerId> scheduleInput(core::Runtime& runtime, display::Stage&
         stage.pointerMove(x, y);
         stage.pointerDown(x, y);
         stage.pointerUp(x, y);
+      }));
+    } else if (verb == "wheel") {
+      double x = 0, y = 0;
+      int dy = 0;
+      char extra = 0;
+      if (std::sscanf(rest.c_str(), "%lf %lf %d %c", &x, &y, &dy, &extra) != 3 || dy == 0) {
+        core::log::error("input-at: wheel needs X Y and a whole number of notches other than 0");
+        continue;
+      }
+      ids.push_back(runtime.setTimeout(at, [&stage, x, y, dy] {
+        stage.pointerMove(x, y);
+        stage.pointerWheel(x, y, dy);
       }));
     } else if (verb == "type") {
       ids.push_back(runtime.setTimeout(at, [&stage, rest] { stage.textInput(rest); }));

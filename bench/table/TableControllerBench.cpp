@@ -1,5 +1,6 @@
 // One frame of the playing table screen as the table controller drives it: a 640 x 360 H.264
-// picture of the dealer decoded into the video view, a round update arriving from the game
+// picture of the dealer decoded into the video view, a frame's worth of the dealer's AAC sound
+// decoded and mixed, a round update arriving from the game
 // server that frame (read by the live model, raised to the controller, applied to the panels),
 // and the whole 1136 x 640 screen rendered. Also the resident memory of the process at the table
 // with the video playing. The clip is made by ffmpeg at start; run from the source folder (the
@@ -88,10 +89,13 @@ void BM_PlayingTableFrame(benchmark::State& state) {
 
   platform::render::Renderer renderer(platform::display::Stage::DESIGN_WIDTH, platform::display::Stage::DESIGN_HEIGHT);
   bench::ClipFeeder clip(surface);
+  platform::media::Audio audio(runtime, platform::media::makeSilentBackend([&] { return clock->nowMs(); }));
+  bench::SoundFeeder sound(audio);
   int countdown = 20;
   double rss = 0;
   for (auto _ : state) {
     clip.next(state);
+    sound.play(state, 33);
     // The round update of this frame: the countdown moves and the road comes again.
     countdown = countdown > 1 ? countdown - 1 : 20;
     server.message("onUpdate", Value::object({{"countDown", countdown},
@@ -102,6 +106,7 @@ void BM_PlayingTableFrame(benchmark::State& state) {
     if (clip.pictures() == 30) rss = residentMiB();
   }
   state.counters["pictures"] = static_cast<double>(clip.pictures());
+  state.counters["sound_frames"] = static_cast<double>(sound.frames());
   state.counters["resident_MiB"] = rss > 0 ? rss : residentMiB();
   host->gameStop();
   framework::Kel::resetForTests();

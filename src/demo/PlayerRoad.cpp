@@ -246,6 +246,7 @@ void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
         if (!surface) return false;
         d.counts["video seen"] = 1;
         d.counts["video at"] = d.runtime().now();
+        d.counts["video sound"] = static_cast<std::int64_t>(platform::media::Audio::shared().streamFramesWritten());
       } else if (++d.counts["video frames"] % 10) {
         return false;
       }
@@ -253,7 +254,8 @@ void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
     };
     video.report = [](Driver& d) {
       return "the dealer's video plays, its first picture " +
-             std::to_string(d.counts["video at"] - d.counts["video from"]) + " ms after the chips";
+             std::to_string(d.counts["video at"] - d.counts["video from"]) + " ms after the chips, with " +
+             std::to_string(d.counts["video sound"]) + " samples of its sound in the mixer by then";
     };
     video.snapshot = "07-video.png";
     steps.push_back(std::move(video));

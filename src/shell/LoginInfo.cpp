@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/net/rtmp/NetConnection.h"
 #include "shell/CheckDomain.h"
 
 namespace shell {
@@ -50,22 +51,7 @@ std::string LoginInfo::devSite() {
   return platform::core::Settings::instance().get("dev-site", "http://dev.vipbac.example/");
 }
 
-bool LoginInfo::isHostName(const std::string& domain) {
-  if (domain.empty() || domain.size() > 253) return false;
-  const auto colon = domain.find(':');
-  const std::string host = domain.substr(0, colon);
-  if (host.empty()) return false;
-  for (unsigned char c : host) {
-    if (!std::isalnum(c) && c != '-' && c != '.') return false;
-  }
-  if (colon == std::string::npos) return true;
-  const std::string port = domain.substr(colon + 1);
-  if (port.empty() || port.size() > 5) return false;
-  for (unsigned char c : port) {
-    if (!std::isdigit(c)) return false;
-  }
-  return true;
-}
+bool LoginInfo::isHostName(const std::string& domain) { return platform::net::rtmp::isHostAddress(domain); }
 
 LoginInfo::LoginInfo() : record_(RECORD_NAME) {}
 LoginInfo::~LoginInfo() = default;

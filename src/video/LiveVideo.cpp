@@ -61,6 +61,9 @@ void LiveVideo::connect(const std::string& url) {
     stream.reset();
     streamName = "";
   }
+  // Another address is another table or route: its first picture may be long in coming, or never
+  // come, and the old one must not stand in for it.
+  if (url != nc->uri()) clear();
   trace((nc->connected() ? "Close old connection and try connecting to: " : "Try connecting to: ") + url);
   nc->connect(url);
 }

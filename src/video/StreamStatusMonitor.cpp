@@ -69,6 +69,7 @@ StreamStatusMonitor::StreamStatusMonitor(platform::core::Runtime& runtime) : run
   trace_->setY(y);
   trace_->setFilters({shadow});
   addChild(trace_);
+  wheel_ = trace_->subscribe(platform::display::MouseEvent::MOUSE_WHEEL, [this](platform::core::Event&) { refreshCounter(); });
 }
 
 void StreamStatusMonitor::appendTrace(const std::string& text) {

@@ -63,6 +63,7 @@ class StreamStatusMonitor : public platform::display::Sprite {
   std::vector<std::shared_ptr<platform::display::TextField>> figures_;
   std::shared_ptr<platform::display::TextField> counter_;
   std::shared_ptr<platform::display::TextField> trace_;
+  platform::core::Subscription wheel_;  // the wheel over the trace box refreshes the counter
   std::vector<std::string> lines_;
 };
 

@@ -60,7 +60,15 @@ void VideoHDSD::playVideo(const std::string& address, const std::string& name, c
     notHDVideo(address, name);
     return;
   }
-  if (side.empty()) mainVideo->connect(videoUrl(address, name));
+  if (side.empty()) {
+    const auto url = videoUrl(address, name);
+    if (!url) {
+      // Nothing of this table can show, and the last table's dealer must not stay on screen.
+      mainVideo->clear();
+      return;
+    }
+    mainVideo->connect(*url);
+  }
   mainVideo->play(bigStreamName());
 }
 
@@ -77,7 +85,11 @@ void VideoHDSD::resumeVideo() {
 }
 
 void VideoHDSD::stopVideo() {
-  eachView([](LiveVideo& v) { v.close(); });
+  // Between tables: the next table must not open on this one's dealer.
+  eachView([](LiveVideo& v) {
+    v.close();
+    v.clear();
+  });
 }
 
 }  // namespace video

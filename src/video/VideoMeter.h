@@ -23,19 +23,22 @@ class VideoMeter : public platform::display::Sprite {
   double posX = 0;
   double posY = 0;
 
-  // Shows the band of a measured rate as a percentage of the nominal one (clamped to 0..100;
-  // not a number shows band 0).
+  // Shows the band of a measured rate as a percentage of the nominal one (clamped to 0..100).
+  // Not a number (no nominal rate to measure against) counts as band 0 but shows the neutral
+  // icon, not the stalled one.
   void setPercentage(double percent);
   int band() const { return band_; }
+  bool neutral() const { return neutral_; }
   const std::shared_ptr<platform::display::BitmapData>& canvas() const { return canvas_; }
 
-  // Band n's icon, made once for every meter.
+  // Band n's icon (-1: the neutral one), made once for every meter.
   static const std::vector<std::uint8_t>& icon(int band);
 
  private:
   std::shared_ptr<platform::display::BitmapData> canvas_;
   std::shared_ptr<platform::display::Bitmap> bitmap_;
   int band_ = -1;
+  bool neutral_ = false;
 };
 
 }  // namespace video

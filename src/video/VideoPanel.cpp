@@ -5,14 +5,18 @@
 namespace video {
 
 void VideoPanel::notHDVideo(const std::string& address, const std::string& name) {
-  const std::string url = videoUrl(address, name);
+  const auto url = videoUrl(address, name);
+  if (!url) {
+    if (video1) video1->clear();
+    return;
+  }
   struct Slot {
     const std::shared_ptr<LiveVideo>& view;
     const char* stream;
   };
   for (const Slot& s : {Slot{video1, "video0"}, Slot{video2, "video1"}, Slot{video3, "video2"}}) {
     if (!s.view) continue;
-    s.view->connect(url);
+    s.view->connect(*url);
     s.view->play(std::string(s.stream));
   }
 }
@@ -33,7 +37,12 @@ void VideoPanel::playmainvideo(const std::string& address, const std::string& na
     return;
   }
   if (!mainVideo) return;
-  mainVideo->connect(videoUrl(address, app));
+  const auto url = videoUrl(address, app);
+  if (!url) {
+    mainVideo->clear();
+    return;
+  }
+  mainVideo->connect(*url);
   mainVideo->play(streamName);
 }
 

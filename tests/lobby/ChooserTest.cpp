@@ -224,12 +224,38 @@ TEST_F(Chooser, PortraitsOutsideTheirCapsKeepTheEarlierPicture) {
       "SGVsbG8gd29ybGQ=",                               // base64 of text, no picture
       "iVBORw0KGgoAAAANSUhEUgAAE4gAABOICAYAAABdmIfL",   // a PNG header of 5000 x 5000
       std::string(2 << 20, 'A'),                       // over the text cap
+      // A JPEG header of 5000 x 5000 (SOI, a baseline frame header): refused before its pixels.
+      "/9j/wAARCBOIE4gDASIAAhEBAxEB",
+      anna.substr(0, anna.size() / 2),                 // a JPEG cut off halfway
+      "/9j/4AAQSkZJRgABAQ",                            // a JPEG that ends in its first segment
   };
   for (const std::string& b : bad) {
     push(list({tableItem(1, {{"dealerPic", b}})}));
     EXPECT_EQ(table(0).portrait, shown) << b.substr(0, 40);
   }
   EXPECT_TRUE(lobby::decodePortrait(anna).ok());
+}
+
+// Operators send photographs as JPEG, as the house does for Anna and Cora; Bella comes as PNG.
+TEST_F(Chooser, JpegAndPngPortraitsBothShow) {
+  const struct {
+    const char* dealer;
+    bool jpeg;
+    std::uint32_t ground;  // the portrait's background, at its top left
+  } cases[] = {{"Anna", true, 0x26A69A}, {"Bella", false, 0xEC407A}, {"Cora", true, 0xFFA726}};
+  for (const auto& c : cases) {
+    const std::string text = portraitText(c.dealer);
+    EXPECT_EQ(text.rfind("/9j/", 0) == 0, c.jpeg) << c.dealer;
+    auto picture = lobby::decodePortrait(text);
+    ASSERT_TRUE(picture.ok()) << c.dealer << ": " << picture.error().describe();
+    ASSERT_EQ(picture.value()->width(), 190);
+    ASSERT_EQ(picture.value()->height(), 190);
+    const std::uint8_t* px = picture.value()->rgba().data() + (10 * 190 + 10) * 4;
+    EXPECT_NEAR(px[0], (c.ground >> 16) & 0xff, 8) << c.dealer;
+    EXPECT_NEAR(px[1], (c.ground >> 8) & 0xff, 8) << c.dealer;
+    EXPECT_NEAR(px[2], c.ground & 0xff, 8) << c.dealer;
+    EXPECT_EQ(px[3], 0xff) << c.dealer;
+  }
 }
 
 }  // namespace

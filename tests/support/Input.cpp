@@ -6,6 +6,11 @@ void pointerDown(platform::display::Stage& stage, double x, double y, int touchI
 void pointerMove(platform::display::Stage& stage, double x, double y, int touchId) { stage.pointerMove(x, y, touchId); }
 void pointerUp(platform::display::Stage& stage, double x, double y, int touchId) { stage.pointerUp(x, y, touchId); }
 
+void wheel(platform::display::Stage& stage, double x, double y, int delta) {
+  stage.pointerMove(x, y);
+  stage.pointerWheel(x, y, delta);
+}
+
 void click(platform::display::Stage& stage, double x, double y) {
   stage.pointerMove(x, y);
   stage.pointerDown(x, y);

@@ -1,7 +1,8 @@
 #pragma once
 // A video server in memory for the stream views' tests: our own RTMP server core on loopback
-// that accepts any application, answers play with "NetStream.Play.Start" and a recorded H.264
-// clip (160 x 120, 2 s), and records what each client asked for.
+// that accepts any application, answers play with "NetStream.Play.Start" and a recorded clip
+// (by default the H.264 pattern of 160 x 120, 2 s, without sound), and records what each
+// client asked for.
 
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@ class FakeVideoServer {
     std::string arg;  // the stream name of a play
   };
 
-  explicit FakeVideoServer(platform::core::Runtime& rt) : server_(rt) {
+  explicit FakeVideoServer(platform::core::Runtime& rt, const char* clip = rtmptest::kTestVideo) : server_(rt) {
     using platform::core::Value;
-    tags_ = rtmptest::readFlv(rtmptest::kTestVideo);
+    tags_ = rtmptest::readFlv(clip);
     port_ = server_.listen("127.0.0.1", 0).valueOr(0);
     server_.onConnect = [this](platform::net::rtmp::ServerSession&, const std::string& app, const std::vector<Value>&) {
       requests.push_back({app, "connect", ""});
@@ -63,10 +64,10 @@ class FakeVideoServer {
     info.set("code", "NetStream.Play.Start");
     s.sendStreamCommand(streamId_, "onStatus", {info});
     for (const auto& t : tags_) {
-      if (t.type != 9) continue;
+      if (t.type != 9 && t.type != 8) continue;
       platform::net::rtmp::Message m;
-      m.chunkStream = platform::net::rtmp::csid::Video;
-      m.type = platform::net::rtmp::msgtype::Video;
+      m.chunkStream = t.type == 9 ? platform::net::rtmp::csid::Video : platform::net::rtmp::csid::Audio;
+      m.type = t.type == 9 ? platform::net::rtmp::msgtype::Video : platform::net::rtmp::msgtype::Audio;
       m.streamId = streamId_;
       m.timestamp = t.timestamp;
       m.payload = t.body;

@@ -2,6 +2,7 @@
 // plays when, what its trace says, its buffer over-use report, its meter and its fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Stage.h"
+#include "platform/media/audio/Audio.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Input.h"
 #include "tests/video/FakeVideoServer.h"
 #include "video/LiveVideo.h"
 
@@ -89,11 +93,20 @@ TEST_F(LiveVideoTest, ConnectingElsewhereDropsTheStreamAndItsName) {
   frames(3);
   EXPECT_EQ(other.count("connect"), 1u);
   EXPECT_EQ(other.count("play"), 0u) << "nothing plays until a name is given again";
-  EXPECT_EQ(view->video->videoWidth(), 160) << "the picture keeps its last frame";
+  EXPECT_EQ(view->video->videoWidth(), 0) << "another address: the last one's picture does not stand in";
 
   view->play(std::string("video0"));
   ASSERT_TRUE(loop.pumpUntil([&] { return other.count("play") == 1; }, 10000));
   EXPECT_TRUE(traced("Try to play Stream: video0"));
+}
+
+// A stream that fails at its own address keeps its last picture, also through a connect again.
+TEST_F(LiveVideoTest, TheSameAddressKeepsThePicture) {
+  view->connect(url(server));
+  view->play(std::string("video0"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->video->videoWidth() > 0; }, 10000));
+  view->connect(url(server));
+  EXPECT_EQ(view->video->videoWidth(), 160);
 }
 
 TEST_F(LiveVideoTest, OperationsWithoutAStreamOnlyTrace) {
@@ -169,17 +182,27 @@ TEST_F(LiveVideoTest, DataMessagesAreTracedAndPlayCompleteTravelsUp) {
 }
 
 TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double percent;
     int band;
-  } cases[] = {{50, 2}, {100, 5}, {99.9, 4}, {0, 0}, {-20, 0}, {250, 5},
-               {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 5}};
+    int icon;  // -1: the neutral icon of a stream without a nominal rate
+  } cases[] = {{50, 2, 2}, {100, 5, 5}, {99.9, 4, 4}, {0, 0, 0}, {nan, 0, -1}, {-20, 0, 0}, {250, 5, 5},
+               {nan, 0, -1}, {std::numeric_limits<double>::infinity(), 5, 5}};
   auto meter = VideoMeter::create();
   for (const auto& c : cases) {
     meter->setPercentage(c.percent);
     EXPECT_EQ(meter->band(), c.band) << c.percent;
-    EXPECT_EQ(meter->canvas()->rgba(), VideoMeter::icon(c.band)) << "the band's icon is on the canvas";
+    EXPECT_EQ(meter->canvas()->rgba(), VideoMeter::icon(c.icon)) << "the band's icon is on the canvas";
   }
+  // A stalled stream reads red; one that was never given a nominal rate shows no red at all.
+  auto hasRed = [](const std::vector<std::uint8_t>& px) {
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+      if (px[i + 3] > 0 && px[i] > 0xC0 && px[i + 1] < 0x60) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasRed(VideoMeter::icon(0)));
+  EXPECT_FALSE(hasRed(VideoMeter::icon(-1)));
 
   try {
     (void)view->showFPSMeter();
@@ -198,6 +221,70 @@ TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
   EXPECT_EQ(view->_FPSMeter->x(), 25) << "the meter follows the picture";
   frames(1);
   EXPECT_EQ(view->_FPSMeter->band(), 0) << "before onGetFPS the ratio is not a number";
+  EXPECT_TRUE(view->_FPSMeter->neutral()) << "and the meter does not call the stream stalled";
+}
+
+// Turning the wheel over the overlay's trace box brings its line counter up to date; elsewhere
+// it does not.
+TEST_F(LiveVideoTest, TheWheelOverTheTraceRefreshesItsCounter) {
+  auto stage = platform::display::Stage::create(loop.runtime);
+  stage->addChild(view);
+  view->setShowStatus(true);
+  for (int i = 0; i < 40; ++i) view->vsm->appendTrace("line " + std::to_string(i));
+  const std::string counted = view->vsm->lineCounter()->text();
+  ASSERT_NE(counted, "Lines: 1 / 1") << "forty lines overflow the box";
+  const auto box = view->vsm->traceBox();
+  const auto over = box->localToGlobal({20, 20});
+  const auto beside = box->localToGlobal({box->width() + 40, 20});
+
+  view->vsm->lineCounter()->setText("stale");
+  testsupport::wheel(*stage, beside.x, beside.y, -1);
+  EXPECT_EQ(view->vsm->lineCounter()->text(), "stale");
+  testsupport::wheel(*stage, over.x, over.y, -1);
+  EXPECT_EQ(view->vsm->lineCounter()->text(), counted);
+}
+
+// The dealer's sound through the view: its volume, a fade that the volume follows, and stop.
+TEST(LiveVideoSound, VolumeAndFadesReachTheMixer) {
+  testsupport::ManualLoop loop;
+  videotest::FakeVideoServer server{loop.runtime, rtmptest::kMarkedClip};
+  auto view = LiveVideo::create(loop.runtime);
+  auto loudest = [] {
+    std::vector<float> mix;
+    platform::media::Audio::shared().mixSnapshot(mix);
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::abs(v));
+    return peak;
+  };
+  view->connect("rtmp://" + server.address() + "/video/daabbc");
+  view->play(std::string("video0"));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->video->videoWidth() > 0; }, 10000));
+  ASSERT_TRUE(loop.pumpUntil([&] { return view->stream->bufferLength() > 2.0; }, 10000)) << "the whole clip came";
+  loop.advance(rtmptest::kMarkAtMs + 200);
+  const float full = loudest();
+  ASSERT_GT(full, 0.05f) << "the tone is heard";
+
+  view->setVolume(0.5);
+  loop.advance(40);
+  EXPECT_NEAR(loudest(), full / 2, full / 10) << "half the volume";
+  EXPECT_EQ(view->stream->soundTransform().pan, 0);
+
+  view->setVolume(1);
+  view->fadeOut();
+  loop.advance(40);  // a frame or two into the fade
+  const float fading = loudest();
+  EXPECT_LT(fading, full * 0.98f);
+  EXPECT_GT(fading, 0.0f);
+  loop.advance(600);  // past the end of the fade: hidden and silent
+  EXPECT_FALSE(view->visible());
+  EXPECT_EQ(loudest(), 0.0f);
+  view->fadeIn();
+  loop.advance(100);
+  EXPECT_GT(loudest(), 0.0f) << "fading in, the sound comes back with the picture";
+
+  view->close();
+  loop.advance(20);
+  EXPECT_EQ(loudest(), 0.0f) << "closed: silent at once";
 }
 
 TEST_F(LiveVideoTest, FadesRunPastTheEdgesAndEnd) {

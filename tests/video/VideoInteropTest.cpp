@@ -94,6 +94,14 @@ TEST(VideoInterop, TheTablePlaysTheHousesDealerVideoAndSwitchesRoutes) {
   EXPECT_EQ(view.video->videoHeight(), 360);
   EXPECT_NE(trace.find("NetStream.Play.Start"), std::string::npos) << trace;
 
+  // The dealer is heard too: the house's AAC reaches the mixer as play-out follows the clock.
+  const bool heard = loop.pumpUntil([&] {
+    loop.advance(10);
+    return view.stream && view.stream->audioFramesMixed() > 44100 / 2;
+  }, 30000);
+  EXPECT_TRUE(heard) << "half a second of the stream's sound in the mixer; "
+                     << (view.stream ? view.stream->audioFramesMixed() : 0) << " frames";
+
   // A frame on screen, with the chooser open over it.
   Value other = Value::object();
   for (const auto& [key, address] : routes.entries()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/Harness.h"
+#include "tests/support/LogCapture.h"
 #include "tests/video/FakeVideoServer.h"
 #include "video/VideoHDSD.h"
 #include "video/VideoName.h"
@@ -21,6 +22,40 @@ TEST(VideoName, DigitsBecomeLetters) {
                {"3002", "90", "daacja"}, {"3001", "A7", "daabAh"}};
   for (const auto& c : cases) EXPECT_EQ(videoName(c.gameType, c.tableCode), c.name) << c.gameType << "/" << c.tableCode;
   EXPECT_EQ(videoUrl("10.0.0.5:1935", "daabbc"), "rtmp://10.0.0.5:1935/video/daabbc");
+}
+
+TEST(VideoName, AddressesAndNamesThatWouldChangeTheUrlAreRefused) {
+  const struct {
+    const char* address;
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"v1.example", "daabbc", true},
+      {"v1.example:1935", "daabbc", true},
+      {"v1.example/other", "daabbc", false},    // another application on the same server
+      {"v1.example?x=1", "daabbc", false},
+      {"evil.example@v1.example", "daabbc", false},  // another server than it looks
+      {"v1.example:", "daabbc", false},
+      {"v1.example:19350000", "daabbc", false},
+      {"", "daabbc", false},
+      {"v1.example", "daa/bbc", false},        // the table code from the server with a "/"
+      {"v1.example", "daabbc?x", false},
+      {"v1.example", "..", false},
+      {"v1.example", "", false},
+  };
+  for (const auto& c : cases) {
+    testsupport::LogCapture log;
+    const auto url = videoUrl(c.address, c.name);
+    EXPECT_EQ(url.has_value(), c.ok) << c.address << " " << c.name;
+    EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), c.ok ? 0u : 1u) << c.address << " " << c.name;
+  }
+
+  // A video link with such an address connects nothing.
+  testsupport::ManualLoop loop;
+  auto panel = VideoHDSD::create(loop.runtime);
+  panel->setHDSD("APP");
+  panel->playVideo("v1.example/evil", "daabbc");
+  EXPECT_EQ(panel->video0->nc->uri(), "");
 }
 
 TEST(VideoHDSD, BuildsItsViewsAsTheTableExpects) {
@@ -129,6 +164,27 @@ TEST(VideoHDSD, StopClosesTheStreamsAndKeepsTheConnection) {
 
   panel->playVideo(server.address(), "daabbc");  // the next table's video link
   ASSERT_TRUE(loop.pumpUntil([&] { return server.count("play") == 2; }, 10000));
+}
+
+// Table A plays; table B's video server is down. B must not show A's dealer, neither frozen nor
+// for a flash before a first picture that never comes.
+TEST(VideoHDSD, ATableNeverShowsTheLastTablesDealer) {
+  testsupport::ManualLoop loop;
+  videotest::FakeVideoServer tableA{loop.runtime};
+  auto panel = VideoHDSD::create(loop.runtime);
+  panel->setHDSD("APP");
+  panel->setSize("big");
+  panel->playVideo(tableA.address(), "daabbc");
+  ASSERT_TRUE(loop.pumpUntil([&] { return panel->video0->video->videoWidth() > 0; }, 10000));
+
+  panel->stopVideo();  // table A's view is torn down
+  EXPECT_EQ(panel->video0->video->videoWidth(), 0) << "stopped between tables: the picture is cleared";
+
+  const std::string down = "127.0.0.1:1";  // nobody listens there
+  panel->playVideo(down, "daabbd");
+  for (int i = 0; i < 60; ++i) loop.runtime.runFrame();
+  EXPECT_EQ(panel->video0->video->videoWidth(), 0);
+  EXPECT_EQ(panel->video0->nc->uri(), "rtmp://" + down + "/video/daabbd");
 }
 
 TEST(VideoHDSD, APickedRouteMovesTheStreamToThatServer) {

@@ -1,6 +1,7 @@
 #pragma once
-// Dealer portraits as the VIP hall sends them: a PNG file in base64 text. Both the text and the
-// picture are outside input, so both are capped before anything is allocated for them.
+// Dealer portraits as the VIP hall sends them: a PNG or JPEG file in base64 text. Both the text
+// and the picture are outside input, so both are capped before anything is allocated for them
+// (the picture's size is read from its header).
 
 #include <cstdint>
 #include <memory>

@@ -355,6 +355,16 @@ class InputTranslator {
         }
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        // A wheel event carries no position: it turns where the pointer is.
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        auto p = presenter_.toStage(mx, my);
+        stage_.pointerWheel(p.x, p.y, notches);
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -37,6 +37,8 @@ class MouseEvent : public core::Event {
   static constexpr const char* ROLL_OVER = "rollOver";  // does not bubble
   static constexpr const char* ROLL_OUT = "rollOut";    // does not bubble
   static constexpr const char* CLICK = "click";
+  // A turn of the pointer wheel, to the object under the pointer; `delta` says how far.
+  static constexpr const char* MOUSE_WHEEL = "mouseWheel";
 
   explicit MouseEvent(std::string type, bool bubbles = true) : core::Event(std::move(type), bubbles) {}
 
@@ -44,6 +46,8 @@ class MouseEvent : public core::Event {
   // In the coordinates of the event's target (recomputed for each target of a dispatch).
   double localX = 0, localY = 0;
   bool buttonDown = false;
+  // Wheel notches: positive turned away from the user (up), negative toward.
+  int delta = 0;
   std::shared_ptr<DisplayObject> relatedObject;
 };
 

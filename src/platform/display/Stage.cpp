@@ -323,6 +323,26 @@ void Stage::pointerDown(double x, double y, int touchId) {
   }
 }
 
+void Stage::pointerWheel(double x, double y, int delta) {
+  if (delta == 0) return;
+  auto hold = self();
+  const Point at{x, y};
+  auto target = hitTarget(x, y);
+  mouse_ = at;
+  Pointer& m = pointers_[0];
+  updateOver(m, target, at, false);
+  if (!target) return;
+  MouseEvent e(MouseEvent::MOUSE_WHEEL, true);
+  e.stageX = at.x;
+  e.stageY = at.y;
+  const Point local = target->globalToLocal(at);
+  e.localX = local.x;
+  e.localY = local.y;
+  e.buttonDown = m.down;
+  e.delta = delta;
+  target->dispatchEvent(e);
+}
+
 void Stage::pointerMove(double x, double y, int touchId) {
   auto hold = self();
   const Point at{x, y};

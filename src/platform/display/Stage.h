@@ -116,6 +116,9 @@ class Stage : public DisplayObjectContainer {
   void pointerDown(double x, double y, int touchId = 0);
   void pointerMove(double x, double y, int touchId = 0);
   void pointerUp(double x, double y, int touchId = 0);
+  // The mouse's wheel turned `delta` notches (positive: away from the user) with the pointer at
+  // (x, y): "mouseWheel" to the object there.
+  void pointerWheel(double x, double y, int delta);
   void keyDown(std::uint32_t keyCode, std::uint32_t charCode = 0, KeyModifiers mods = {});
   void keyUp(std::uint32_t keyCode, std::uint32_t charCode = 0, KeyModifiers mods = {});
   // Typed text (already composed by the window system) for the focused text field.

@@ -45,6 +45,29 @@ struct Fixture {
 };
 }  // namespace
 
+TEST(Input, TheWheelTurnsOverWhatIsUnderThePointer) {
+  Fixture f;
+  auto outer = box("outer", 100, 100, 200, 200);
+  auto inner = box("inner", 50, 50, 50, 50);
+  outer->addChild(inner);
+  f.stage->addChild(outer);
+  std::vector<std::string> seen;
+  auto record = [&](platform::core::Event& e) {
+    auto* w = e.as<MouseEvent>();
+    seen.push_back(dynamic_cast<DisplayObject*>(e.currentTarget())->name() + " " + std::to_string(w->delta) + " " +
+                   std::to_string(static_cast<int>(w->localX)) + "," + std::to_string(static_cast<int>(w->localY)));
+  };
+  auto a = inner->subscribe(MouseEvent::MOUSE_WHEEL, record);
+  auto b = outer->subscribe(MouseEvent::MOUSE_WHEEL, record);
+
+  testsupport::wheel(*f.stage, 160, 170, 2);  // over inner: it bubbles to outer
+  testsupport::wheel(*f.stage, 110, 110, -1);  // over outer alone
+  testsupport::wheel(*f.stage, 500, 500, 3);   // over nothing of theirs
+  testsupport::wheel(*f.stage, 160, 170, 0);   // no turn: nothing
+  EXPECT_EQ(seen, (std::vector<std::string>{"inner 2 10,20", "outer 2 10,20", "outer -1 10,10"}));
+  EXPECT_EQ(f.stage->stageMouseX(), 160);
+}
+
 TEST(Input, PressCapturesMoveAndReleaseAndClickNeedsTheReleaseOver) {
   Fixture f;
   auto a = box("a", 0, 0, 100, 100);

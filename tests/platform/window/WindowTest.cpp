@@ -67,8 +67,10 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
   button->graphics().drawRect(0, 0, 136, 80);
   button->setPosition(900, 300);
   stage->addChild(button);
-  int clicks = 0;
+  int clicks = 0, wheeled = 0;
   auto sub = button->subscribe(display::MouseEvent::CLICK, [&](core::Event&) { ++clicks; });
+  auto wheelSub = button->subscribe(display::MouseEvent::MOUSE_WHEEL,
+                                    [&](core::Event& e) { wheeled += e.as<display::MouseEvent>()->delta; });
   if (c.fullScreen) stage->setDisplayState(display::StageDisplayState::FullScreen);
 
   // Steps on frames: wait for the window to take the screen, click the button, look.
@@ -88,13 +90,17 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
         settledAt = frame;
       return;
     }
+    const display::Point at = stage->screenMatrix().apply({900 + 68, 300 + 40});
     if (frame == settledAt + 10) {
-      const display::Point at = stage->screenMatrix().apply({900 + 68, 300 + 40});
       x->click(winX + static_cast<int>(std::lround(at.x)), winY + static_cast<int>(std::lround(at.y)));
       return;
     }
+    if (frame == settledAt + 12) {
+      x->wheel(winX + static_cast<int>(std::lround(at.x)), winY + static_cast<int>(std::lround(at.y)), 2);
+      return;
+    }
     if (clickedAt < 0 && clicks > 0) clickedAt = frame;
-    if ((clickedAt > 0 && frame >= clickedAt + 5) || frame > settledAt + 600) {
+    if ((clickedAt > 0 && wheeled == 2 && frame >= clickedAt + 5) || frame > settledAt + 600) {
       shot = x->screenshot(shotW, shotH);
       runtime.requestQuit();
     }
@@ -106,6 +112,7 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
   EXPECT_EQ(winW, wantW);
   EXPECT_EQ(winH, wantH);
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(wheeled, 2) << "two notches away from the user, turned over the button";
   EXPECT_EQ(device::profile().screenResolutionX, c.width);
   EXPECT_EQ(device::profile().screenResolutionY, c.height);
   EXPECT_EQ(stage->fullScreenWidth(), c.width);

@@ -162,6 +162,18 @@ void XServer::click(int x, int y) {
   XFlush(d);
 }
 
+// X reports each wheel notch as a press and release of button 4 (away) or 5 (toward).
+void XServer::wheel(int x, int y, int notches) {
+  auto* d = static_cast<Display*>(connection_);
+  XTestFakeMotionEvent(d, -1, x, y, 0);
+  const unsigned button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    XTestFakeButtonEvent(d, button, True, 0);
+    XTestFakeButtonEvent(d, button, False, 0);
+  }
+  XFlush(d);
+}
+
 }  // namespace testsupport
 
 // SDL's system libraries keep allocations to the end of the process: D-Bus's connection, and

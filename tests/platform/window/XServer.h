@@ -30,6 +30,8 @@ class XServer {
   bool resizeWindow(int width, int height);
   // A press and release of the left button at a screen position, as a user's.
   void click(int x, int y);
+  // The wheel turned `notches` (positive: away from the user) at a screen position.
+  void wheel(int x, int y, int notches);
 
  private:
   XServer() = default;

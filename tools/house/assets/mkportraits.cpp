@@ -1,10 +1,14 @@
-// Draws the simulator's dealer portraits at build time: one 190 x 190 PNG per dealer name, written
-// as base64 text (the form the VIP hall sends) to OUT_DIR/<name>.b64.
+// Draws the simulator's dealer portraits at build time: one 190 x 190 picture per dealer name,
+// written as base64 text (the form the VIP hall sends) to OUT_DIR/<name>.b64. Some are JPEG, as
+// the photographs of an operator's feed mostly are, and the others PNG.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/TextField.h"
@@ -42,7 +46,43 @@ struct Look {
   const char* name;
   std::uint32_t ground;
   std::uint32_t hair;
+  bool jpeg;
 };
+
+// The rendered picture as a JPEG file at quality 90. libjpeg's default error handler ends the
+// process on a failure, which is right for a build step.
+std::string jpegOf(const platform::render::Renderer& r, int width, int height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = r.pixel(x, y);
+      row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
+    }
+    JSAMPROW at = row.data();
+    jpeg_write_scanlines(&info, &at, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
 
 }  // namespace
 
@@ -59,8 +99,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The game service's dealers, in its order.
-  const Look looks[] = {{"Dealer", 0x5C6BC0, 0x3E2723}, {"Anna", 0x26A69A, 0x212121}, {"Bella", 0xEC407A, 0x6D4C41},
-                        {"Cora", 0xFFA726, 0x4E342E}, {"Dana", 0x7E57C2, 0x1B1B1B}};
+  const Look looks[] = {{"Dealer", 0x5C6BC0, 0x3E2723, false}, {"Anna", 0x26A69A, 0x212121, true},
+                        {"Bella", 0xEC407A, 0x6D4C41, false}, {"Cora", 0xFFA726, 0x4E342E, true},
+                        {"Dana", 0x7E57C2, 0x1B1B1B, false}};
   platform::render::Renderer renderer(190, 190);
   for (const Look& l : looks) {
     auto scene = lib.create("$DealerPortrait");
@@ -69,13 +110,18 @@ int main(int argc, char** argv) {
     scene->getChildByName("hair")->setColorTransform(display::ColorTransform::tint(l.hair));
     renderer.clear(0xFF000000);
     renderer.renderObject(*scene, display::Matrix{});
-    const std::string png = outDir + "/" + l.name + ".png";
-    if (!renderer.writePng(png).ok()) {
-      std::fprintf(stderr, "mkportraits: cannot write %s\n", png.c_str());
-      return 1;
+    std::string bytes;
+    if (l.jpeg) {
+      bytes = jpegOf(renderer, 190, 190);
+    } else {
+      const std::string png = outDir + "/" + l.name + ".png";
+      if (!renderer.writePng(png).ok()) {
+        std::fprintf(stderr, "mkportraits: cannot write %s\n", png.c_str());
+        return 1;
+      }
+      std::ifstream in(png, std::ios::binary);
+      bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::ifstream in(png, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream out(outDir + "/" + l.name + ".b64", std::ios::binary | std::ios::trunc);
     out << base64(bytes);
     if (!out) {

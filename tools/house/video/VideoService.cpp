@@ -184,8 +184,14 @@ void VideoService::startPublishers() {
   // A key frame every half second: a player joins on the next one (wait_key), so the first
   // picture comes within half a second of the stream's start.
   const std::string keyInterval = std::to_string(std::max(1, options_.frameRate / 2));
+  int pitch = 440;
   for (const auto& t : options_.tables) {
     const std::string name = video::videoName(t.gameType, t.tableCode);
+    // The dealer's sound: a beep at the start of every second, in the table's own pitch, so a
+    // player hears which table plays and whether sound and the picture's clock keep in step.
+    const std::string beep = "aevalsrc=exprs=0.25*sin(2*PI*" + std::to_string(pitch) +
+                             "*t)*lt(mod(t\\,1)\\,0.2):sample_rate=44100:channel_layout=stereo";
+    pitch += 110;
     std::string filter = "drawtext=textfile=" + dir + "/" + name + ".txt:fontcolor=white:fontsize=40:box=1:boxcolor=black@0.6:x=(w-tw)/2:y=40";
     if (access(font.c_str(), R_OK) == 0) filter += ":fontfile=" + font;
     // The wall clock, for reading the delay from publish to picture by eye.
@@ -193,8 +199,10 @@ void VideoService::startPublishers() {
     if (access(font.c_str(), R_OK) == 0) filter += ":fontfile=" + font;
     auto p = std::make_unique<Process>();
     const bool ok = p->start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                              "testsrc=size=640x360:rate=" + fps, "-vf", filter, "-c:v", "libx264", "-preset",
-                              "ultrafast", "-tune", "zerolatency", "-g", keyInterval, "-pix_fmt", "yuv420p", "-f", "flv",
+                              "testsrc=size=640x360:rate=" + fps, "-re", "-f", "lavfi", "-i", beep, "-map", "0:v",
+                              "-map", "1:a", "-vf", filter, "-c:v", "libx264", "-preset", "ultrafast", "-tune",
+                              "zerolatency", "-g", keyInterval, "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
+                              "-f", "flv",
                               "-rtmp_app", "video/" + name, "-rtmp_playpath", "video0",
                               "rtmp://" + options_.host + ":" + std::to_string(options_.ports.front()) + "/video/" + name},
                              dir + "/ffmpeg-" + name + ".log");

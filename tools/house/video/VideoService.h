@@ -2,8 +2,8 @@
 // The dealer video of every table: nginx with its rtmp module, started from a configuration that
 // the service writes into its data folder, with one application per table ("video/" + the
 // table's video name, since nginx-rtmp matches application names exactly), and one ffmpeg per
-// table publishing a 640 x 360 H.264 test pattern with the table's name on it as stream
-// "video0". nginx listens on several loopback ports, one per route, so a player has routes to
+// table publishing a 640 x 360 H.264 test pattern with the table's name on it, and AAC sound (a
+// beep each second in the table's own pitch), as stream "video0". nginx listens on several loopback ports, one per route, so a player has routes to
 // choose between.
 //
 // Start-up does not block the loop: nginx is started at once, the publishers once it takes

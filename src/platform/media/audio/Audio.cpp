@@ -11,12 +11,14 @@ namespace platform::media {
 
 struct Channel::Key {};
 struct Sound::Key {};
+struct StreamChannel::Key {};
 
 namespace detail {
 struct Engine {
   std::unique_ptr<AudioBackend> backend;
   // Channels sounding on the device, held here so that a channel nobody keeps still ends properly.
   std::map<VoiceId, std::shared_ptr<Channel>> voices;
+  std::uint64_t streamFrames = 0;  // written to stream voices, by every writer
 };
 }  // namespace detail
 
@@ -206,6 +208,54 @@ core::Result<std::shared_ptr<Channel>> Sound::play(double startMs, int passes, d
 }
 
 // ---------------------------------------------------------------------------------------------
+// StreamChannel
+
+namespace {
+double clampVolume(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0); }
+double clampPan(double p) { return std::clamp(std::isfinite(p) ? p : 0.0, -1.0, 1.0); }
+}  // namespace
+
+StreamChannel::StreamChannel(const Key&, std::weak_ptr<detail::Engine> engine, StreamId id, StreamFormat format,
+                             double volume, double pan)
+    : engine_(std::move(engine)), id_(id), format_(format), volume_(clampVolume(volume)), pan_(clampPan(pan)) {}
+
+StreamChannel::~StreamChannel() { close(); }
+
+void StreamChannel::write(const std::int16_t* interleaved, std::size_t frames) {
+  if (!interleaved || frames == 0) return;
+  written_ += frames;
+  auto engine = engine_.lock();
+  if (!engine) return;
+  engine->streamFrames += frames;
+  if (id_ == 0) return;  // no stream voices on this device: decoded and dropped
+  engine->backend->writeStream(id_, interleaved, frames);
+}
+
+void StreamChannel::flush() {
+  if (id_ == 0) return;
+  if (auto engine = engine_.lock()) engine->backend->flushStream(id_);
+}
+
+void StreamChannel::close() {
+  if (id_ == 0) return;
+  if (auto engine = engine_.lock()) engine->backend->closeStream(id_);
+  id_ = 0;
+}
+
+void StreamChannel::setTransform(double volume, double pan) {
+  volume_ = clampVolume(volume);
+  pan_ = clampPan(pan);
+  if (id_ == 0) return;
+  if (auto engine = engine_.lock()) engine->backend->setStreamVolumePan(id_, volume_, pan_);
+}
+
+double StreamChannel::delayMs() const {
+  auto engine = engine_.lock();
+  if (id_ == 0 || !engine) return 0;
+  return format_.latencyMs + static_cast<double>(engine->backend->streamQueuedFrames(id_)) * 1000.0 / format_.frequency;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Audio
 
 Audio::Audio(core::Runtime& runtime, std::unique_ptr<AudioBackend> backend) : Audio(runtime, std::move(backend), true) {}
@@ -238,6 +288,11 @@ Audio::~Audio() {
 Audio& Audio::shared() {
   core::Runtime* rt = core::Runtime::current();
   if (!rt) throw std::logic_error("Audio::shared needs a running loop");
+  return shared(*rt);
+}
+
+Audio& Audio::shared(core::Runtime& runtime) {
+  core::Runtime* rt = &runtime;
   return rt->service<Audio>([rt] { return new Audio(*rt, pickBackend(*rt), true); });
 }
 
@@ -276,6 +331,14 @@ core::Result<std::shared_ptr<Sound>> Audio::loadSound(const Bytes& bytes) {
 void Audio::mixSnapshot(std::vector<float>& out) const { engine_->backend->mixSnapshot(out); }
 
 std::size_t Audio::activeChannels() const { return engine_->voices.size(); }
+
+std::uint64_t Audio::streamFramesWritten() const { return engine_->streamFrames; }
+
+std::shared_ptr<StreamChannel> Audio::openStream(double volume, double pan) {
+  const StreamFormat format = engine_->backend->streamFormat();
+  const StreamId id = engine_->backend->openStream(clampVolume(volume), clampPan(pan));
+  return std::make_shared<StreamChannel>(StreamChannel::Key{}, engine_, id, format, volume, pan);
+}
 
 void Audio::pump() {
   std::shared_ptr<detail::Engine> engine = engine_;  // a completion may destroy this facility

@@ -125,6 +125,41 @@ class Sound {
   std::vector<std::shared_ptr<Channel>> waiting_;
 };
 
+// Sound written while it plays: a live stream's, in the device's stream format (format()), mixed
+// with the voices and the music. Its writer holds it; it falls silent when flushed, closed or
+// destroyed, and when the facility closes first, writes go nowhere.
+class StreamChannel {
+ public:
+  struct Key;
+  StreamChannel(const Key&, std::weak_ptr<detail::Engine> engine, StreamId id, StreamFormat format, double volume,
+                double pan);
+  ~StreamChannel();
+  StreamChannel(const StreamChannel&) = delete;
+  StreamChannel& operator=(const StreamChannel&) = delete;
+
+  const StreamFormat& format() const { return format_; }
+  // Interleaved 16-bit frames in format().
+  void write(const std::int16_t* interleaved, std::size_t frames);
+  void flush();
+  void close();
+  // Volume 0..1, pan -1 (left) .. 1 (right).
+  void setTransform(double volume, double pan);
+  double volume() const { return volume_; }
+  double pan() const { return pan_; }
+  // Frames handed to the mixer since the channel opened.
+  std::uint64_t framesWritten() const { return written_; }
+  // Milliseconds of sound written and not yet heard, the device's own delay included.
+  double delayMs() const;
+
+ private:
+  std::weak_ptr<detail::Engine> engine_;
+  StreamId id_ = 0;
+  StreamFormat format_;
+  double volume_ = 1;
+  double pan_ = 0;
+  std::uint64_t written_ = 0;
+};
+
 class Audio {
  public:
   // The runtime must outlive this object.
@@ -136,6 +171,8 @@ class Audio {
 
   // One per Runtime::current(), made on first use and ended with that runtime.
   static Audio& shared();
+  // The same for a given loop (a stream of that loop's).
+  static Audio& shared(core::Runtime& runtime);
   static std::unique_ptr<AudioBackend> pickBackend(core::Runtime& runtime);
 
   const std::string& backendName() const { return backendName_; }
@@ -147,6 +184,10 @@ class Audio {
   void mixSnapshot(std::vector<float>& out) const;
   // Channels playing or paused on the device.
   std::size_t activeChannels() const;
+  // A stream voice, silent until written to.
+  std::shared_ptr<StreamChannel> openStream(double volume = 1, double pan = 0);
+  // Frames written to stream voices since the facility began: what live streams sent the mixer.
+  std::uint64_t streamFramesWritten() const;
 
   // Delivers the completions the device reported; the runtime's pump calls it every frame.
   void pump();

@@ -18,6 +18,7 @@ namespace platform::media {
 using Bytes = std::vector<std::uint8_t>;
 using SoundId = std::uint64_t;
 using VoiceId = std::uint64_t;  // 0 is never a voice
+using StreamId = std::uint64_t;  // 0 is never a stream
 
 // Number of values in a snapshot of the whole mix: 256 frames of the left channel, then 256 of the right.
 constexpr std::size_t kMixSnapshotSize = 512;
@@ -26,6 +27,19 @@ struct LoadedSound {
   SoundId id = 0;
   double lengthMs = 0;
 };
+
+// What stream voices are written in: 16-bit samples, interleaved, at this rate and channel count.
+// latencyMs is how long a written sample waits in the device before it is heard, over what is
+// queued: a stream that wants its sound heard with its pictures writes that much ahead.
+struct StreamFormat {
+  int frequency = 44100;
+  int channels = 2;
+  double latencyMs = 0;
+};
+
+// A stream voice holds at most this much sound: more means the device fell behind, and the
+// oldest goes, so the sound never drifts away from the pictures it belongs to.
+constexpr double kMaxStreamQueueMs = 250;
 
 struct VoiceLevels {
   double left = 0;   // 0..1, the loudest sample of the latest block
@@ -62,6 +76,18 @@ class AudioBackend {
 
   // What the device is playing as a whole: kMixSnapshotSize values in -1..1.
   virtual void mixSnapshot(std::vector<float>& out) const = 0;
+
+  // Stream voices: sound written while it plays (a live stream's), mixed after the voices. A
+  // backend without them opens none (stream id 0), and what is written to it is dropped.
+  virtual StreamFormat streamFormat() const { return {}; }
+  virtual StreamId openStream(double /*volume*/, double /*pan*/) { return 0; }
+  virtual void writeStream(StreamId, const std::int16_t* /*interleaved*/, std::size_t /*frames*/) {}
+  // Drops what is queued: the stream is silent at once.
+  virtual void flushStream(StreamId) {}
+  virtual void closeStream(StreamId) {}
+  virtual void setStreamVolumePan(StreamId, double /*volume*/, double /*pan*/) {}
+  // Frames written and not yet played.
+  virtual std::size_t streamQueuedFrames(StreamId) const { return 0; }
 };
 
 // Silent voices timed by `now` (program milliseconds). maxVoices plays at a time, like a device's channels.

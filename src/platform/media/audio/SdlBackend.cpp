@@ -1,7 +1,8 @@
 // Voices on a real device through SDL2_mixer. Sounds are decoded whole into chunks (several may
 // sound at once, each with its own volume and pan). SDL_mixer mixes on its own audio thread and
 // calls the finish callback there, so that thread only records what happened in per-channel slots
-// and a queue; the loop collects it in takeFinished().
+// and a queue; the loop collects it in takeFinished(). Stream voices are queues of samples that
+// the post-mix hook adds to the mixer's output, under their own lock, after the voices and music.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 
 #include "platform/media/audio/AudioBackend.h"
+#include "platform/media/audio/StreamQueue.h"
 
 namespace platform::media {
 namespace {
@@ -38,6 +40,8 @@ std::mutex g_mixMutex;
 std::array<float, kMixSnapshotSize> g_mix{};
 std::atomic<bool> g_open{false};
 int g_deviceChannels = 2;
+std::mutex g_streamMutex;
+std::map<StreamId, StreamQueue> g_streams;
 
 void SDLCALL onChannelFinished(int channel) {
   if (channel < 0 || channel >= kChannels) return;
@@ -65,9 +69,13 @@ void SDLCALL countEffect(int channel, void* stream, int len, void*) {
 }
 
 void SDLCALL postMix(void*, Uint8* stream, int len) {
-  const auto* s = reinterpret_cast<const Sint16*>(stream);
+  auto* s = reinterpret_cast<Sint16*>(stream);
   const int step = std::max(g_deviceChannels, 1);
   const int frames = len / 2 / step;
+  {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    for (auto& [id, q] : g_streams) q.mixInto(s, static_cast<std::size_t>(frames));
+  }
   std::lock_guard<std::mutex> lock(g_mixMutex);
   const int take = std::min(frames, kSnapshotFrames);
   const int from = frames - take;
@@ -91,9 +99,14 @@ struct ChunkHolder {
 
 class SdlBackend final : public AudioBackend {
  public:
-  SdlBackend(int frequency, int channels) : frequency_(frequency), channels_(channels) {}
+  SdlBackend(int frequency, int channels, int blockFrames)
+      : frequency_(frequency), channels_(channels), blockFrames_(blockFrames) {}
 
   ~SdlBackend() override {
+    {
+      std::lock_guard<std::mutex> lock(g_streamMutex);
+      g_streams.clear();
+    }
     for (Slot& s : g_slots) s.voice.store(0);
     Mix_HaltChannel(-1);
     while (!voices_.empty()) release(voices_.begin());
@@ -249,6 +262,45 @@ class SdlBackend final : public AudioBackend {
     out.assign(g_mix.begin(), g_mix.end());
   }
 
+  // A written sample waits about one block in the device after it is mixed.
+  StreamFormat streamFormat() const override {
+    return {frequency_, channels_, blockFrames_ * 1000.0 / frequency_};
+  }
+
+  StreamId openStream(double volume, double pan) override {
+    const auto maxFrames = static_cast<std::size_t>(kMaxStreamQueueMs * frequency_ / 1000);
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    const StreamId id = ++nextStream_;
+    g_streams.emplace(id, StreamQueue(channels_, maxFrames)).first->second.setVolumePan(volume, pan);
+    return id;
+  }
+
+  void writeStream(StreamId s, const std::int16_t* interleaved, std::size_t frames) override {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    if (auto it = g_streams.find(s); it != g_streams.end()) it->second.write(interleaved, frames);
+  }
+
+  void flushStream(StreamId s) override {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    if (auto it = g_streams.find(s); it != g_streams.end()) it->second.flush();
+  }
+
+  void closeStream(StreamId s) override {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    g_streams.erase(s);
+  }
+
+  void setStreamVolumePan(StreamId s, double volume, double pan) override {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    if (auto it = g_streams.find(s); it != g_streams.end()) it->second.setVolumePan(volume, pan);
+  }
+
+  std::size_t streamQueuedFrames(StreamId s) const override {
+    std::lock_guard<std::mutex> lock(g_streamMutex);
+    auto it = g_streams.find(s);
+    return it == g_streams.end() ? 0 : it->second.queuedFrames();
+  }
+
  private:
   struct Voice {
     std::shared_ptr<ChunkHolder> holder;  // the whole sound, which `part` points into
@@ -300,6 +352,8 @@ class SdlBackend final : public AudioBackend {
 
   int frequency_;
   int channels_;
+  int blockFrames_;
+  StreamId nextStream_ = 0;
   std::map<SoundId, std::shared_ptr<ChunkHolder>> sounds_;
   std::map<VoiceId, Voice> voices_;
   SoundId nextSound_ = 0;
@@ -317,7 +371,8 @@ core::Result<std::unique_ptr<AudioBackend>> makeSdlBackend() {
   };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 2048) != 0) {
+  constexpr int kBlockFrames = 2048;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, kBlockFrames) != 0) {
     std::string why = Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -340,7 +395,7 @@ core::Result<std::unique_ptr<AudioBackend>> makeSdlBackend() {
   }
   Mix_ChannelFinished(onChannelFinished);
   Mix_SetPostMix(postMix, nullptr);
-  return std::unique_ptr<AudioBackend>(std::make_unique<SdlBackend>(frequency, channels));
+  return std::unique_ptr<AudioBackend>(std::make_unique<SdlBackend>(frequency, channels, kBlockFrames));
 }
 
 }  // namespace platform::media

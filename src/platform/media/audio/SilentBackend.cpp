@@ -1,5 +1,7 @@
 // Voices without a device: a pass lasts the sound's length on the program clock, so a headless
-// run or a test sees the same positions and completions as a machine with speakers.
+// run or a test sees the same positions and completions as a machine with speakers. Stream
+// voices are played out on the same clock and what they "play" is kept for the mix snapshot, so
+// a test hears a stream's sound when a listener would.
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "platform/media/audio/AudioBackend.h"
 #include "platform/media/audio/Mp3Scan.h"
+#include "platform/media/audio/StreamQueue.h"
 
 namespace platform::media {
 namespace {
@@ -86,9 +89,87 @@ class SilentBackend final : public AudioBackend {
     return done;
   }
 
-  void mixSnapshot(std::vector<float>& out) const override { out.assign(kMixSnapshotSize, 0.0f); }
+  void mixSnapshot(std::vector<float>& out) const override {
+    playStreams();
+    out.assign(snapshot_.begin(), snapshot_.end());
+  }
+
+  StreamFormat streamFormat() const override { return {kRate, kChannels, 0}; }
+
+  StreamId openStream(double volume, double pan) override {
+    playStreams();
+    const StreamId id = ++nextStream_;
+    auto& q = streams_.emplace(id, StreamQueue(kChannels, kMaxStreamFrames)).first->second;
+    q.setVolumePan(volume, pan);
+    return id;
+  }
+
+  void writeStream(StreamId s, const std::int16_t* interleaved, std::size_t frames) override {
+    playStreams();  // what is due was played before these samples came
+    if (auto it = streams_.find(s); it != streams_.end()) it->second.write(interleaved, frames);
+  }
+
+  void flushStream(StreamId s) override {
+    playStreams();
+    if (auto it = streams_.find(s); it != streams_.end()) it->second.flush();
+  }
+
+  void closeStream(StreamId s) override {
+    playStreams();
+    streams_.erase(s);
+  }
+
+  void setStreamVolumePan(StreamId s, double volume, double pan) override {
+    playStreams();
+    if (auto it = streams_.find(s); it != streams_.end()) it->second.setVolumePan(volume, pan);
+  }
+
+  std::size_t streamQueuedFrames(StreamId s) const override {
+    playStreams();
+    auto it = streams_.find(s);
+    return it == streams_.end() ? 0 : it->second.queuedFrames();
+  }
 
  private:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+  static constexpr std::size_t kMaxStreamFrames = static_cast<std::size_t>(kMaxStreamQueueMs * kRate / 1000);
+  static constexpr std::size_t kSnapshotFrames = kMixSnapshotSize / 2;
+
+  // Plays the stream voices up to now: the frames due since the last call leave their queues,
+  // and the newest of them make the snapshot.
+  void playStreams() const {
+    const std::int64_t now = now_();
+    if (!clockStarted_) {
+      clockStarted_ = true;
+      clockStart_ = now;
+    }
+    const auto dueTotal = static_cast<std::uint64_t>(std::max<std::int64_t>(0, now - clockStart_)) * kRate / 1000;
+    if (dueTotal <= framesPlayed_) return;
+    std::size_t due = static_cast<std::size_t>(dueTotal - framesPlayed_);
+    framesPlayed_ = dueTotal;
+    // Beyond a full queue and a snapshot nothing can have been heard that still matters.
+    due = std::min(due, kMaxStreamFrames + kSnapshotFrames);
+    if (streams_.empty()) {
+      if (!snapshotSilent_) std::fill(snapshot_.begin(), snapshot_.end(), 0.0f);
+      snapshotSilent_ = true;
+      return;
+    }
+    scratch_.assign(due * kChannels, 0);
+    for (auto& [id, q] : streams_) q.mixInto(scratch_.data(), due);
+    // The snapshot keeps the newest kSnapshotFrames frames, left channel first.
+    const std::size_t take = std::min(due, kSnapshotFrames);
+    auto& left = snapshot_;
+    std::copy(left.begin() + static_cast<std::ptrdiff_t>(take), left.begin() + kSnapshotFrames, left.begin());
+    std::copy(left.begin() + kSnapshotFrames + static_cast<std::ptrdiff_t>(take), left.end(), left.begin() + kSnapshotFrames);
+    for (std::size_t i = 0; i < take; ++i) {
+      const std::size_t f = due - take + i;
+      left[kSnapshotFrames - take + i] = scratch_[f * kChannels] / 32768.0f;
+      left[2 * kSnapshotFrames - take + i] = scratch_[f * kChannels + 1] / 32768.0f;
+    }
+    snapshotSilent_ = false;
+  }
+
   struct Voice {
     double startMs = 0;
     double passMs = 0;
@@ -114,6 +195,15 @@ class SilentBackend final : public AudioBackend {
   std::map<VoiceId, Voice> voices_;
   SoundId nextSound_ = 0;
   VoiceId nextVoice_ = 0;
+  // Stream voices and their clock (they are played when anyone looks, hence mutable).
+  mutable std::map<StreamId, StreamQueue> streams_;
+  mutable bool clockStarted_ = false;
+  mutable std::int64_t clockStart_ = 0;
+  mutable std::uint64_t framesPlayed_ = 0;
+  mutable std::vector<std::int16_t> scratch_;
+  mutable std::vector<float> snapshot_ = std::vector<float>(kMixSnapshotSize, 0.0f);
+  mutable bool snapshotSilent_ = true;
+  StreamId nextStream_ = 0;
 };
 
 }  // namespace

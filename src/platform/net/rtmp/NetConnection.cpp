@@ -1,6 +1,7 @@
 #include "platform/net/rtmp/NetConnection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -11,6 +12,26 @@
 #include "platform/net/rtmp/Socket.h"
 
 namespace platform::net::rtmp {
+
+bool isHostAddress(std::string_view address) {
+  if (address.empty() || address.size() > 253) return false;
+  const auto colon = address.find(':');
+  const std::string_view host = address.substr(0, colon);
+  if (host.empty()) return false;
+  for (unsigned char c : host) {
+    if (!std::isalnum(c) && c != '-' && c != '.') return false;
+  }
+  if (colon == std::string_view::npos) return true;
+  const std::string_view port = address.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  return std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool isPathWord(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.'; });
+}
 
 using core::Value;
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -29,6 +30,14 @@
 #include "platform/net/rtmp/NetStatus.h"
 
 namespace platform::net::rtmp {
+
+// Whether an address a server sent may go into an rtmp URL as its authority: a host name of
+// letters, digits, "-" and "." with an optional ":port". Anything else ("/", "?", "@", blanks)
+// could change the server or the application the URL names.
+bool isHostAddress(std::string_view address);
+// Whether a name may stand as one segment of a URL's path: letters, digits, "-", "_" and ".",
+// and not "." or "..".
+bool isPathWord(std::string_view name);
 
 class Endpoint;
 class HostLookup;

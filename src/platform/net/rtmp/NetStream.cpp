@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/media/audio/Audio.h"
+#include "platform/media/audio/StreamAudioDecoder.h"
 #include "platform/media/video/H264Decoder.h"
 #include "platform/net/rtmp/Commands.h"
 #include "platform/net/rtmp/NetConnection.h"
@@ -65,8 +67,18 @@ void NetStream::sendPlay() {
   nc_->sendStreamCommand(streamId_, "play", {Value(name_), Value(start_), Value(length_), Value(reset_)});
 }
 
+void NetStream::silence() {
+  if (soundChannel_) soundChannel_->flush();
+}
+
+void NetStream::setSoundTransform(const SoundTransform& s) {
+  sound_ = s;
+  if (soundChannel_) soundChannel_->setTransform(s.volume, s.pan);
+}
+
 void NetStream::resetPlayout() {
   queue_.clear();
+  audio_.clear();
   queuedBytes_ = 0;
   waitKeyFrame_ = false;
   shown_.clear();
@@ -76,11 +88,17 @@ void NetStream::resetPlayout() {
   lastStep_ = runtime_.now();
   decoder_->reset();
   decodeErrors_ = 0;
+  pictureShown_ = false;
+  if (audioDecoder_) audioDecoder_->reset();
+  audioErrors_ = 0;
+  audioFrames_ = 0;
+  silence();
 }
 
 void NetStream::pause() {
   if (paused_ || state_ == State::Idle) return;
   paused_ = true;
+  silence();
   if (nc_ && streamId_) {
     nc_->sendStreamCommand(streamId_, "pause", {Value(true), Value(static_cast<double>(playTs_))});
   }
@@ -109,6 +127,7 @@ void NetStream::close() {
   state_ = State::Idle;
   paused_ = false;
   resetPlayout();
+  soundChannel_.reset();
   if (wasPlaying && nc_ && streamId_) nc_->sendStreamCommand(streamId_, "closeStream", {});
 }
 
@@ -123,8 +142,13 @@ void NetStream::setBufferTime(double seconds) {
 }
 
 std::int64_t NetStream::bufferedMs() const {
-  if (queue_.empty()) return 0;
-  const std::int64_t from = state_ == State::Playing ? playTs_ : queue_.front().timestamp;
+  if (!mediaQueued()) return 0;
+  std::int64_t from = playTs_;
+  if (state_ != State::Playing) {
+    from = queue_.empty() ? audio_.front().timestamp
+           : audio_.empty() ? queue_.front().timestamp
+                            : std::min(queue_.front().timestamp, audio_.front().timestamp);
+  }
   return std::max<std::int64_t>(0, newestTs_ - from);
 }
 
@@ -145,25 +169,26 @@ void NetStream::dispatchStatus(const std::string& code, const std::string& level
 void NetStream::handleMessage(Message&& m) {
   auto token = aliveToken();
   switch (m.type) {
-    case msgtype::Video: {
+    case msgtype::Video:
+    case msgtype::Audio: {
       if (state_ == State::Idle) return;
       bytesLoaded_ += m.payload.size();
-      const std::int64_t ts = m.timestamp;
-      if (queue_.empty() && state_ == State::Playing && ts > playTs_ && starvedMs_ > 0) {
-        // Play-out waited with nothing to show: it goes on from this picture, not from the gap.
-        playTs_ = ts;
+      const bool video = m.type == msgtype::Video;
+      receiveMedia(video ? queue_ : audio_, m.timestamp, std::move(m.payload));
+      if (video && state_ == State::Playing && !pictureShown_) {
+        // Play-out that sound alone started jumps to the first picture, which shows at once.
+        playTs_ = std::max<std::int64_t>(playTs_, m.timestamp);
+        step();
+        return;
       }
-      newestTs_ = std::max(newestTs_, ts);
-      queuedBytes_ += m.payload.size();
-      queue_.push_back(Item{ts, std::move(m.payload)});
-      while (queuedBytes_ > kMaxBufferedBytes && queue_.size() > 1) {
-        queuedBytes_ -= queue_.front().payload.size();
-        queue_.pop_front();
-        waitKeyFrame_ = true;
-      }
-      if (state_ == State::Buffering && bufferedMs() >= static_cast<std::int64_t>(bufferTime_ * 1000)) {
+      // Play-out starts from a picture: servers send sound from before the first key frame,
+      // which would hold that picture back. Sound alone starts it only after a while of no
+      // pictures, for a stream that has none.
+      const auto wanted = static_cast<std::int64_t>(bufferTime_ * 1000);
+      const bool full = queue_.empty() ? bufferedMs() >= std::max(wanted, kSoundOnlyStartMs) : bufferedMs() >= wanted;
+      if (state_ == State::Buffering && full) {
         state_ = State::Playing;
-        playTs_ = queue_.front().timestamp;
+        playTs_ = queue_.empty() ? audio_.front().timestamp : queue_.front().timestamp;
         lastStep_ = runtime_.now();
         starvedMs_ = 0;
         dispatchStatus("NetStream.Buffer.Full", "status");
@@ -172,9 +197,6 @@ void NetStream::handleMessage(Message&& m) {
       }
       return;
     }
-    case msgtype::Audio:
-      if (state_ != State::Idle) bytesLoaded_ += m.payload.size();
-      return;
     case msgtype::DataAmf0:
     case msgtype::DataAmf3: {
       bytesLoaded_ += m.payload.size();
@@ -225,6 +247,24 @@ void NetStream::handleMessage(Message&& m) {
   }
 }
 
+void NetStream::receiveMedia(std::deque<Item>& queue, std::int64_t ts, Bytes&& payload) {
+  if (!mediaQueued() && state_ == State::Playing && ts > playTs_ && starvedMs_ > 0) {
+    // Play-out waited with nothing to show: it goes on from this message, not from the gap.
+    playTs_ = ts;
+  }
+  newestTs_ = std::max(newestTs_, ts);
+  queuedBytes_ += payload.size();
+  queue.push_back(Item{ts, std::move(payload)});
+  while (queuedBytes_ > kMaxBufferedBytes && queue_.size() + audio_.size() > 1) {
+    // The oldest media goes, whichever it is.
+    const bool video = !queue_.empty() && (audio_.empty() || queue_.front().timestamp <= audio_.front().timestamp);
+    auto& from = video ? queue_ : audio_;
+    queuedBytes_ -= from.front().payload.size();
+    from.pop_front();
+    if (video) waitKeyFrame_ = true;
+  }
+}
+
 void NetStream::handleUserControl(const UserControlEvent& e) {
   if (e.type == usercontrol::StreamIsRecorded) recorded_ = true;
 }
@@ -234,6 +274,7 @@ void NetStream::connectionClosed() {
   creating_ = false;
   state_ = State::Idle;
   resetPlayout();
+  soundChannel_.reset();
 }
 
 void NetStream::connectionGone() {
@@ -252,11 +293,30 @@ void NetStream::release(Item& item) {
   auto shown = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
                                    [this](const media::video::VideoFrame& f) {
                                      videoWidth_ = f.width;
+                                     pictureShown_ = true;
                                      videoHeight_ = f.height;
                                      shown_.push_back(runtime_.now());
                                      if (onVideoFrame) onVideoFrame(f.width, f.height, f.rgba, f.stride);
                                    });
   if (!shown && decodeErrors_++ < 5) core::log::warn("rtmp: video: " + shown.error().describe());
+}
+
+void NetStream::releaseSound(Item& item) {
+  queuedBytes_ -= item.payload.size();
+  if (!audioDecoder_) {
+    auto& audio = media::Audio::shared(runtime_);
+    soundChannel_ = audio.openStream(sound_.volume, sound_.pan);
+    const auto& format = soundChannel_->format();
+    audioDecoder_ = std::make_unique<media::StreamAudioDecoder>(format.frequency, format.channels);
+  } else if (!soundChannel_) {
+    soundChannel_ = media::Audio::shared(runtime_).openStream(sound_.volume, sound_.pan);
+  }
+  auto heard = audioDecoder_->decodeTag(item.payload.data(), item.payload.size(),
+                                        [this](const std::int16_t* samples, std::size_t frames) {
+                                          soundChannel_->write(samples, frames);
+                                          audioFrames_ += frames;
+                                        });
+  if (!heard && audioErrors_++ < 5) core::log::warn("rtmp: audio: " + heard.error().describe());
 }
 
 void NetStream::step() {
@@ -266,7 +326,7 @@ void NetStream::step() {
   while (!shown_.empty() && shown_.front() <= now - 1000) shown_.pop_front();
   if (state_ != State::Playing || paused_) return;
   auto token = aliveToken();
-  if (queue_.empty()) {
+  if (!mediaQueued()) {
     starvedMs_ += dt;
     if (starvedMs_ >= kUnderrunMs) {
       state_ = State::Buffering;
@@ -282,6 +342,19 @@ void NetStream::step() {
     queue_.pop_front();
     release(item);
     if (token.expired() || state_ != State::Playing) return;
+  }
+  // Sound goes ahead of play-out by the device's delay, so that it is heard with its picture.
+  const double lead = soundChannel_ ? soundChannel_->format().latencyMs : 0;
+  while (!audio_.empty() && static_cast<double>(audio_.front().timestamp) <= static_cast<double>(playTs_) + lead) {
+    Item item = std::move(audio_.front());
+    audio_.pop_front();
+    // The AAC configuration is needed whenever it comes; a late frame is only noise out of step.
+    const bool config = item.payload.size() > 1 && (item.payload[0] >> 4) == 10 && item.payload[1] == 0;
+    if (!config && item.timestamp < playTs_ - kLateSoundMs) {
+      queuedBytes_ -= item.payload.size();
+      continue;
+    }
+    releaseSound(item);
   }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // One stream on a NetConnection: plays a live or recorded stream by name, keeps a play-out
-// buffer on the loop clock, decodes H.264 video into RGBA pictures and hands the stream's data
-// messages (onMetaData, onCuePoint, onPlayStatus, ...) by name to `client`. Audio is counted
-// in the statistics and otherwise dropped.
+// buffer on the loop clock, decodes H.264 video into RGBA pictures, decodes the sound (AAC, MP3,
+// Nellymoser, Speex, ADPCM, PCM, G.711) into the sound facility's mixer and hands the stream's
+// data messages (onMetaData, onCuePoint, onPlayStatus, ...) by name to `client`.
+//
+// Sound and pictures leave the buffer by the same play-out clock; sound goes early by the
+// device's own delay, so that it is heard when its picture shows, and sound that play-out has
+// already passed is dropped, not played late. Pausing, closing, playing anew and losing the
+// connection silence it at once. A stream without sound opens no voice in the mixer.
 //
 // Status events ("netStatus") carry the server's codes ("NetStream.Play.Start",
 // "NetStream.Play.StreamNotFound", "NetStream.Pause.Notify", ...) and the buffer's own:
@@ -25,6 +30,10 @@
 #include "platform/net/rtmp/Chunks.h"
 #include "platform/net/rtmp/NetStatus.h"
 
+namespace platform::media {
+class StreamAudioDecoder;
+class StreamChannel;
+}  // namespace platform::media
 namespace platform::media::video {
 class H264Decoder;
 }
@@ -73,7 +82,13 @@ class NetStream : public core::EventDispatcher {
   const std::string& streamName() const { return name_; }
 
   const SoundTransform& soundTransform() const { return sound_; }
-  void setSoundTransform(const SoundTransform& s) { sound_ = s; }
+  void setSoundTransform(const SoundTransform& s);
+  // Frames of the stream's sound handed to the mixer since the play began.
+  std::uint64_t audioFramesMixed() const { return audioFrames_; }
+  // Sound that play-out passed by more than this before it could be written is dropped.
+  static constexpr std::int64_t kLateSoundMs = 100;
+  // A stream that sends only sound starts playing once this much of it waits.
+  static constexpr std::int64_t kSoundOnlyStartMs = 500;
 
   // Data messages by name.
   ClientObject client;
@@ -97,6 +112,10 @@ class NetStream : public core::EventDispatcher {
   void sendPlay();
   void step();
   void release(Item& item);
+  void releaseSound(Item& item);
+  void receiveMedia(std::deque<Item>& queue, std::int64_t timestamp, Bytes&& payload);
+  bool mediaQueued() const { return !queue_.empty() || !audio_.empty(); }
+  void silence();
   void resetPlayout();
   std::int64_t bufferedMs() const;
   void dispatchStatus(const std::string& code, const std::string& level);
@@ -116,8 +135,9 @@ class NetStream : public core::EventDispatcher {
   bool paused_ = false;
   bool recorded_ = false;
   State state_ = State::Idle;
-  std::deque<Item> queue_;
-  std::size_t queuedBytes_ = 0;
+  std::deque<Item> queue_;   // pictures
+  std::deque<Item> audio_;   // sound
+  std::size_t queuedBytes_ = 0;  // of both queues
   bool waitKeyFrame_ = false;
   std::int64_t newestTs_ = 0;
   std::int64_t playTs_ = 0;
@@ -130,6 +150,11 @@ class NetStream : public core::EventDispatcher {
   SoundTransform sound_;
   std::unique_ptr<media::video::H264Decoder> decoder_;
   int decodeErrors_ = 0;
+  bool pictureShown_ = false;  // since the play began
+  std::unique_ptr<media::StreamAudioDecoder> audioDecoder_;  // made with the first sound
+  std::shared_ptr<media::StreamChannel> soundChannel_;
+  std::uint64_t audioFrames_ = 0;
+  int audioErrors_ = 0;
 };
 
 }  // namespace platform::net::rtmp

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/Settings.h"
 #include "platform/media/audio/Audio.h"
 #include "tests/support/Harness.h"
@@ -251,6 +255,41 @@ TEST(AudioFacility, PicksTheSilentBackendWithoutARealClockOrWhenAsked) {
     EXPECT_EQ(Audio::pickBackend(realTime)->name(), "silent");
     settings.clear(c.key);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stream voice plays what is written on the program clock, never holds more than a quarter
+// second (a writer far ahead loses its oldest sound, not its step), and goes silent when flushed.
+TEST_F(SilentAudio, AStreamVoicePlaysOutOnTheClockAndStaysShort) {
+  auto stream = audio.openStream();
+  ASSERT_EQ(stream->format().frequency, 44100);
+  ASSERT_EQ(stream->format().channels, 2);
+  std::vector<std::int16_t> second(44100 * 2, 8000);
+  stream->write(second.data(), 44100);
+  EXPECT_EQ(stream->framesWritten(), 44100u);
+  EXPECT_EQ(audio.streamFramesWritten(), 44100u);
+  EXPECT_NEAR(stream->delayMs(), platform::media::kMaxStreamQueueMs, 1) << "the oldest three quarters went";
+
+  auto peak = [this] {
+    std::vector<float> mix;
+    audio.mixSnapshot(mix);
+    float p = 0;
+    for (float v : mix) p = std::max(p, std::abs(v));
+    return p;
+  };
+  loop.advance(100);
+  EXPECT_NEAR(stream->delayMs(), platform::media::kMaxStreamQueueMs - 100, 1);
+  EXPECT_NEAR(peak(), 8000 / 32768.0, 0.001);
+  stream->setTransform(0.5, 0);
+  loop.advance(20);
+  EXPECT_NEAR(peak(), 4000 / 32768.0, 0.001);
+  stream->flush();
+  loop.advance(20);
+  EXPECT_EQ(peak(), 0);
+  EXPECT_EQ(stream->delayMs(), 0);
 }
 
 }  // namespace

@@ -37,5 +37,9 @@ inline std::vector<FlvTag> readFlv(const std::string& path) {
 }
 
 inline const char* kTestVideo = "tests/platform/net/rtmp/data/testsrc.flv";  // 160x120, 15 frames/s, 2 s
+// 160x120 at 15 frames/s with 44.1 kHz stereo AAC, 2.4 s: black and silent until 1.2 s, then
+// white with a 1 kHz tone, so the picture's mark and the sound's mark fall at the same time.
+inline const char* kMarkedClip = "tests/platform/net/rtmp/data/marked.flv";
+inline constexpr std::uint32_t kMarkAtMs = 1200;
 
 }  // namespace rtmptest

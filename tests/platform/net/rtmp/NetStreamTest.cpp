@@ -1,10 +1,14 @@
 // NetStream against a scripted server: the commands it sends, the play-out buffer on the
-// manual clock, and H.264 pictures decoded from a recorded test pattern.
+// manual clock, H.264 pictures decoded from a recorded test pattern, and the stream's sound as
+// the mixer plays it.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
+#include "platform/media/audio/Audio.h"
 #include "platform/media/video/H264Decoder.h"
 #include "platform/net/rtmp/NetConnection.h"
 #include "platform/net/rtmp/NetStream.h"
@@ -70,6 +74,43 @@ class RtmpStream : public ::testing::Test {
       sentBytes += m.payload.size();
       lastSentTs = m.timestamp;
     }
+  }
+
+  // Every tag of a recorded clip, sound and pictures, in the file's order.
+  void sendClip(const std::vector<rtmptest::FlvTag>& clip) {
+    for (const auto& t : clip) {
+      if (t.type != 8 && t.type != 9) continue;
+      Message m;
+      m.chunkStream = t.type == 9 ? csid::Video : csid::Audio;
+      m.type = t.type == 9 ? msgtype::Video : msgtype::Audio;
+      m.streamId = 1;
+      m.timestamp = t.timestamp;
+      m.payload = t.body;
+      peer.send(m);
+      sentBytes += m.payload.size();
+    }
+  }
+
+  // The loudest sample the mixer played lately, on each side.
+  static std::pair<float, float> heard() {
+    std::vector<float> mix;
+    platform::media::Audio::shared().mixSnapshot(mix);
+    float left = 0, right = 0;
+    for (std::size_t i = 0; i < mix.size() / 2; ++i) left = std::max(left, std::abs(mix[i]));
+    for (std::size_t i = mix.size() / 2; i < mix.size(); ++i) right = std::max(right, std::abs(mix[i]));
+    return {left, right};
+  }
+  static bool loud() { return heard().first > 0.05f || heard().second > 0.05f; }
+
+  // Plays the marked clip and runs play-out up to the marks.
+  NetStream& playMarked() {
+    NetStream& s = makeStream();
+    s.setBufferTime(0);
+    s.play("video0");
+    EXPECT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+    sendClip(rtmptest::readFlv(rtmptest::kMarkedClip));
+    EXPECT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+    return s;
   }
 
   std::size_t count(const std::string& code) const { return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), code)); }
@@ -210,6 +251,81 @@ TEST_F(RtmpStream, PauseResumeCloseAndDelete) {
   stream.reset();
   ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("deleteStream") != nullptr; }));
   EXPECT_EQ(peer.find("deleteStream")->args.at(0).toNumber(), 1);
+}
+
+// The player hears the dealer with the picture: the clip turns white and starts its tone at the
+// same stream time, and the loop finds both on the screen and in the mix within 80 ms.
+TEST_F(RtmpStream, SoundIsHeardWithItsPicture) {
+  NetStream& s = playMarked();
+  std::int64_t start = loop.now(), seen = -1, sounded = -1;
+  for (int step = 0; step < 300 && (seen < 0 || sounded < 0); ++step) {
+    loop.advance(5);
+    if (seen < 0 && frames > 0 && (firstPixel & 0xff) > 0xc0) seen = loop.now() - start;
+    if (sounded < 0 && loud()) sounded = loop.now() - start;
+  }
+  ASSERT_GE(seen, 0) << "the white picture showed";
+  ASSERT_GE(sounded, 0) << "the tone was heard";
+  EXPECT_NEAR(static_cast<double>(seen), rtmptest::kMarkAtMs, 80);
+  EXPECT_LE(std::abs(sounded - seen), 80) << "picture at " << seen << " ms, sound at " << sounded << " ms";
+  EXPECT_GT(s.audioFramesMixed(), 44100u) << "more than a second of sound reached the mixer";
+  const auto [left, right] = heard();
+  EXPECT_NEAR(left, right, 0.02f) << "pan 0 sounds on both sides alike";
+}
+
+// What silences the sound at once, and what the volume and pan do to it.
+struct SoundCase {
+  const char* what;
+  void (*act)(std::unique_ptr<NetStream>& stream);
+  bool leftHeard, rightHeard;
+};
+const SoundCase kSoundCases[] = {
+    {"volume 0", [](std::unique_ptr<NetStream>& s) { s->setSoundTransform({0, 0}); }, false, false},
+    {"pan left", [](std::unique_ptr<NetStream>& s) { s->setSoundTransform({1, -1}); }, true, false},
+    {"pan right", [](std::unique_ptr<NetStream>& s) { s->setSoundTransform({1, 1}); }, false, true},
+    {"pause", [](std::unique_ptr<NetStream>& s) { s->pause(); }, false, false},
+    {"close", [](std::unique_ptr<NetStream>& s) { s->close(); }, false, false},
+    {"play anew", [](std::unique_ptr<NetStream>& s) { s->play("video1"); }, false, false},
+    {"the stream goes", [](std::unique_ptr<NetStream>& s) { s.reset(); }, false, false},
+};
+
+class RtmpStreamSound : public RtmpStream, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(RtmpStreamSound, FollowsVolumePanAndStopsAtOnce) {
+  const SoundCase& c = GetParam();
+  playMarked();
+  loop.advance(rtmptest::kMarkAtMs + 300);
+  ASSERT_TRUE(loud()) << "the tone plays";
+  c.act(stream);
+  loop.advance(20);
+  const auto [left, right] = heard();
+  EXPECT_EQ(left > 0.05f, c.leftHeard) << left;
+  EXPECT_EQ(right > 0.05f, c.rightHeard) << right;
+  if (stream && std::string(c.what) == "pause") {
+    stream->resume();
+    loop.advance(50);
+    EXPECT_TRUE(loud()) << "resumed, the sound goes on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, RtmpStreamSound, ::testing::ValuesIn(kSoundCases),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+TEST_F(RtmpStream, AStreamWithoutSoundIsSilent) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  sendVideo(0, tags.size());
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  loop.advance(1500);
+  EXPECT_GT(frames, 10);
+  EXPECT_EQ(s.audioFramesMixed(), 0u);
+  EXPECT_FALSE(loud());
 }
 
 TEST_F(RtmpStream, StatusAndDataMessagesByName) {
