@@ -2,15 +2,21 @@
 // AMF3 decode, envelope strip, action table, merge into the round and player records, events.
 // The message is the dealer's own round record (a countdown second of "betting", with a road
 // of 40 hands), as the house sends it to a seat.
+// Also a hostile seat list pushed again and again, with the resident memory it leaves.
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "game/BacVip.h"
 #include "game/LiveGame.h"
 #include "game/LiveGameEvent.h"
+#include "game/VIPModel.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 #include "platform/net/amf/Amf.h"
 #include "tests/game/FakeLink.h"
 #include "tools/house/dealer/Baccarat.h"
@@ -86,5 +92,64 @@ void BM_RoundUpdateStatusChange(benchmark::State& state) {
   benchmark::DoNotOptimize(s.events);
 }
 BENCHMARK(BM_RoundUpdateStatusChange);
+
+double residentMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// A hostile seat list of about 14 MB (two hundred thousand seats), pushed again and again: what
+// the table's memory does under it. Arg 1 sends the list as an associative array, which the game
+// connection reads as an object. The counters give the resident memory before the first push,
+// after the first, the tenth and the last; flat means the last equals the tenth.
+void BM_HostileSeatList(benchmark::State& state) {
+  auto& settings = platform::core::Settings::instance();
+  settings.set("debug-table", "1");
+  settings.set("debug-table-address", "127.0.0.1");
+  gametest::FakeServer server;
+  game::BacVIPModel model{game::EnterRole{std::string("downSeat"), std::string("3"), std::string("Seat")}, "3001", "25"};
+  model.setLinkFactory(server.factory());
+  model.connect();
+  server.status("NetConnection.Connect.Success");
+  int heard = 0, warnings = 0;
+  auto sink = platform::core::log::setSink([&](platform::core::LogLevel l, std::string_view) {
+    warnings += l >= platform::core::LogLevel::Warn;
+  });
+  auto sub = model.subscribe(game::LiveGameEvent::ON_GAME_V_TABLELIST, [&](Event&) { ++heard; });
+  const std::string pad(40, 'x');
+  platform::core::Entries seats;
+  seats.emplace_back("action", "onVtableUpdate");
+  seats.emplace_back("sid", "s");
+  for (int i = 0; i < 205000; ++i)
+    seats.emplace_back("s" + std::to_string(i), Value::object({{"userID", "u" + std::to_string(i)},
+                                                               {"userName", pad + std::to_string(i)}}));
+  const auto bytes =
+      encode(state.range(0) ? Value::array({}, std::move(seats)) : Value::object("", std::move(seats)));
+  const double before = residentMiB();
+  double first = 0, tenth = 0;
+  int n = 0;
+  for (auto _ : state) {
+    platform::net::amf::Amf3Reader r(bytes.data(), bytes.size());
+    server.raw("dadadaamf", {std::move(*r.read())});
+    ++n;
+    if (n == 1) first = residentMiB();
+    if (n == 10) tenth = residentMiB();
+  }
+  platform::core::log::setSink(std::move(sink));
+  settings.clear("debug-table");
+  settings.clear("debug-table-address");
+  state.counters["message_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["pushes_heard"] = heard;
+  state.counters["warnings"] = warnings;
+  state.counters["seats_kept"] = static_cast<double>(model.seatInfoArr().size());
+  state.counters["rss_before_MiB"] = before;
+  state.counters["rss_first_MiB"] = first;
+  state.counters["rss_tenth_MiB"] = tenth;
+  state.counters["rss_last_MiB"] = residentMiB();
+}
+BENCHMARK(BM_HostileSeatList)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

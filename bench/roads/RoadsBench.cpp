@@ -1,9 +1,11 @@
 // Rebuilding every road of a table from a full shoe's road string, as each road update does.
+// Also a road string far longer than any shoe, which the roads cut.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "platform/core/Log.h"
 #include "roads/model/AskRoad.h"
 #include "roads/model/BigRoad.h"
 #include "roads/model/CellCode.h"
@@ -12,7 +14,6 @@
 #include "tools/house/dealer/Baccarat.h"
 
 namespace {
-
 
 const std::string& shoe() {
   static const std::string s = house::dealer::dealRoad(2024, 80);  // 80 hands of a dealt shoe
@@ -37,6 +38,25 @@ void BM_TableUpdateDuringPreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TableUpdateDuringPreview);
+
+// A road update with a road string of N hands (the first N of a long dealt road): beyond the
+// cap of 1000 hands each update costs what 1000 do.
+void BM_TableUpdateOfLongRoad(benchmark::State& state) {
+  static const std::string road = house::dealer::dealRoad(2024, 200000);
+  std::string_view text(road);
+  std::size_t end = 0;
+  for (std::int64_t n = 0; n < state.range(0) && end != std::string_view::npos; ++n) end = text.find(',', end + 1);
+  text = text.substr(0, end);
+  auto sink = platform::core::log::setSink([](platform::core::LogLevel, std::string_view) {});
+  roads::TableRoads table;
+  for (auto _ : state) {
+    table.setData(text, "cn");
+    benchmark::DoNotOptimize(table.indicator().frames());
+  }
+  platform::core::log::setSink(std::move(sink));
+  state.counters["road_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_TableUpdateOfLongRoad)->Arg(80)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 void BM_Transfer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(roads::BacTransferRoadmap(shoe()).GetNewRoad());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "framework/kel/Kel.h"
 #include "lobby/LobbyEvents.h"
@@ -183,13 +184,19 @@ void MasterMenu::initUI(const std::string& tableName, const std::string& key, in
 }
 
 void MasterMenu::setEnterObj(const TableArray& feed, int, TableList& list) {
+  // The feed's positions by table key, in array order: each table then visits its own records
+  // in that order without a walk over the whole feed, so a push costs what its tables hold.
+  std::unordered_map<std::string, std::vector<std::size_t>> positions;
+  positions.reserve(feed.size());
+  for (std::size_t pos = 0; pos < feed.size(); ++pos)
+    if (feed[pos]) positions[feed[pos]->key()].push_back(pos);
   for (std::size_t ti = 0; ti < list.size(); ++ti) {
     TableInfo& table = *list[ti];
     const bool isFocus = static_cast<int>(ti) == focus_;
-    for (std::size_t pos = 0; pos < feed.size(); ++pos) {
-      if (!feed[pos]) continue;
+    const auto found = positions.find(table.name);
+    if (found == positions.end()) continue;
+    for (const std::size_t pos : found->second) {
       const TableRecord& r = *feed[pos];
-      if (r.key() != table.name) continue;
       const std::string road = r.roadmap.value_or("null");
       if (road != table.roadMap) {
         table.roadMap = road;

@@ -1,5 +1,10 @@
 #include "shell/GameInfo.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+
 namespace shell {
 
 using platform::core::Value;
@@ -52,7 +57,12 @@ Value GameInfo::toObject() const {
 
 std::vector<std::shared_ptr<const GameInfo>> GameInfoTable::merge(const Value& list) {
   std::vector<std::shared_ptr<const GameInfo>> out;
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  const std::size_t n = std::min(list.size(), MAX_TABLES);
+  if (list.size() > MAX_TABLES)
+    platform::core::log::warn("hall: a table list of " + std::to_string(list.size()) + " tables; only the first " +
+                              std::to_string(MAX_TABLES) + " are read");
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
     auto& rec = records_[i];
     if (!rec) rec = std::make_shared<GameInfo>();
     rec->merge(list.at(i));

@@ -48,7 +48,13 @@ class GameInfo {
 // tables: a later push merges whatever table the server put at that position.
 class GameInfoTable {
  public:
-  // Merges item i into record i (made on first use) and gives the records of the pushed positions.
+  // A hall lists a few dozen tables; a list far longer is no real hall's. Its items beyond this
+  // are not read, so that neither the records here nor anything built from them downstream
+  // grows with it.
+  static constexpr std::size_t MAX_TABLES = 1000;
+
+  // Merges item i into record i (made on first use) and gives the records of the pushed positions
+  // (the first MAX_TABLES of a longer list, with one warning).
   std::vector<std::shared_ptr<const GameInfo>> merge(const platform::core::Value& list);
   std::size_t size() const { return records_.size(); }
 

@@ -7,7 +7,9 @@
 #include "lobby/LobbyEvents.h"
 #include "lobby/portrait/Portrait.h"
 #include "lobby/SelectMenu.h"
+#include "shell/GameInfo.h"
 #include "tests/lobby/LobbyTesting.h"
+#include "tests/support/LogCapture.h"
 
 namespace lobbytest {
 namespace {
@@ -146,6 +148,24 @@ TEST_F(Chooser, FeedKeepsEveryPositionAndMergesKeyByKey) {
   // A push without a list raises nothing.
   menu.hall()->onUpdateGameInfo(Value());
   EXPECT_EQ(sizes.size(), 2u);
+}
+
+TEST_F(Chooser, AHostileTableListIsCutWithOneWarningPerPush) {
+  constexpr std::size_t cap = shell::GameInfoTable::MAX_TABLES;
+  std::vector<Value> items;
+  for (std::size_t n = 1; n <= cap + 4000; ++n) items.push_back(tableItem(static_cast<int>(n)));
+  for (int round = 0; round < 3; ++round) {
+    // The last table within the cap changes on every push: the cut keeps what it reads live.
+    items[cap - 1] = tableItem(static_cast<int>(cap), {{"lock", round == 1 ? "1" : "0"}});
+    testsupport::LogCapture log;
+    push(list(items));
+    EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), 1u);
+    EXPECT_EQ(menu.tables()->size(), cap);
+    ASSERT_EQ(chooser->getGameListArr().size(), cap);
+    EXPECT_EQ(table(cap - 1).tableNum, static_cast<int>(cap));
+    EXPECT_EQ(table(cap - 1).isLock, round == 1);
+  }
+  EXPECT_EQ(feeds, 3);
 }
 
 TEST_F(Chooser, ListIsSortedByTableNumberAndHoldsLevelThreeOnly) {

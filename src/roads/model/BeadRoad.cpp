@@ -64,7 +64,8 @@ std::string bigSmallText(std::string_view roadString) {
   std::size_t keep = 0;  // length of `out` up to its last non-empty entry
   std::size_t start = 0;
   bool firstItem = true;
-  while (start <= roadString.size()) {
+  std::size_t hands = 0;
+  while (start <= roadString.size() && hands++ < MAX_HANDS) {
     std::size_t comma = findByte(roadString, ',', start);
     std::string_view item = roadString.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (!firstItem) out.push_back(',');

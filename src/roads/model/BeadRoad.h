@@ -53,7 +53,8 @@ std::string_view bigSmallFrame(std::string_view entry, std::string_view language
 
 // The big/small text of a raw road string (made by the table's road-map panel): per item "S"
 // when its result class is above 12, "B" for any other class, and an empty entry when its code
-// is empty, 0 or not a number; empty entries after the last non-empty one are dropped.
+// is empty, 0 or not a number; empty entries after the last non-empty one are dropped. Like the
+// cell codes, it reads the first MAX_HANDS items only.
 std::string bigSmallText(std::string_view roadString);
 
 class BigSmallRoad {

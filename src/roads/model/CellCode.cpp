@@ -1,5 +1,9 @@
 #include "roads/model/CellCode.h"
 
+#include <limits>
+
+#include "platform/core/Log.h"
+
 namespace roads {
 namespace {
 
@@ -39,7 +43,10 @@ std::string toCellCode(std::string_view item) {
 
 BacTransferRoadmap::BacTransferRoadmap(std::optional<std::string_view> roadString) {
   if (!roadString || roadString->empty() || *roadString == "null") return;
-  std::vector<std::string_view> items = splitItems(*roadString);
+  std::vector<std::string_view> items;
+  if (splitItems(*roadString, items, MAX_HANDS))
+    platform::core::log::warn("roads: a road string of more than " + std::to_string(MAX_HANDS) +
+                              " hands; only the first " + std::to_string(MAX_HANDS) + " are read");
   cells_.reserve(items.size() * 4);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) cells_.push_back(',');
@@ -54,10 +61,20 @@ std::vector<std::string_view> splitItems(std::string_view text) {
 }
 
 void splitItems(std::string_view text, std::vector<std::string_view>& items) {
+  splitItems(text, items, std::numeric_limits<std::size_t>::max());
+}
+
+bool splitItems(std::string_view text, std::vector<std::string_view>& items, std::size_t maxItems) {
   items.clear();
-  if (text.empty()) return;
+  if (text.empty()) return false;
+  bool more = false;
   std::size_t start = 0;
   for (;;) {
+    if (items.size() == maxItems) {
+      // Separators alone are no more items; the scan stops at the first other character.
+      more = text.find_first_not_of(',', start) != std::string_view::npos;
+      break;
+    }
     std::size_t comma = findByte(text, ',', start);
     if (comma == std::string_view::npos) {
       items.push_back(text.substr(start));
@@ -67,6 +84,7 @@ void splitItems(std::string_view text, std::vector<std::string_view>& items) {
     start = comma + 1;
   }
   while (!items.empty() && items.back().empty()) items.pop_back();
+  return more;
 }
 
 std::string appendCellCode(std::string_view base, std::string_view code) {

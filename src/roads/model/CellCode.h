@@ -28,7 +28,13 @@ inline constexpr std::string_view PLAYER_PREVIEW = "208";
 // but the hand keeps its place in every road, so that later hands stay where they belong.
 inline constexpr std::string_view UNKNOWN_RESULT = "00";
 
-// Converts one road string into the cell-code string. The table's road-map panel builds one per
+// A shoe deals about eighty hands; a road string of far more is no real table's. Every reader
+// of a road string takes its first MAX_HANDS hands only, so that a hostile one costs no more
+// than that many hands, in work and in what the roads keep.
+inline constexpr std::size_t MAX_HANDS = 1000;
+
+// Converts one road string into the cell-code string (its first MAX_HANDS hands; a longer one
+// is cut with one warning). The table's road-map panel builds one per
 // road update and the lobby's small road one per road string.
 class BacTransferRoadmap {
  public:
@@ -53,6 +59,8 @@ std::string toCellCode(std::string_view item);
 std::vector<std::string_view> splitItems(std::string_view text);
 // The same into `out`, reusing its storage.
 void splitItems(std::string_view text, std::vector<std::string_view>& out);
+// The first `maxItems` items only, the rest left unread; true when the rest held more items.
+bool splitItems(std::string_view text, std::vector<std::string_view>& out, std::size_t maxItems);
 
 // `base` with one more cell code: "," and `code`, or `code` alone on an empty base.
 std::string appendCellCode(std::string_view base, std::string_view code);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "roads/model/CellCode.h"
+#include "roads/model/BeadRoad.h"
 #include "roads/model/RoadmapEvent.h"
+#include "tests/support/LogCapture.h"
 
 namespace roads {
 namespace {
@@ -75,16 +77,28 @@ TEST(CellCode, NoRoadAndMalformedItems) {
   }
 }
 
-TEST(CellCode, HugeRoadConvertsItemByItem) {
+TEST(CellCode, AHostileRoadIsCutAtItsFirstHandsWithOneWarning) {
   std::string road;
-  for (int i = 0; i < 200000; ++i) road += (i ? "," : "") + std::to_string(i % 300) + "-" + std::to_string(i % 10);
-  road += ",1-" + std::string(100000, '9');  // one very long display text
-  const std::string cells = cellsOf(road);
-  const std::vector<std::string_view> items = splitItems(cells);
-  ASSERT_EQ(items.size(), 200001u);
-  EXPECT_EQ(items[0], "000");
-  EXPECT_EQ(items[25], "105");
-  EXPECT_EQ(items.back().size(), 100002u);
+  for (std::size_t i = 0; i + 1 < MAX_HANDS; ++i) road += std::to_string(i % 300) + "-" + std::to_string(i % 10) + ",";
+  road += "1-" + std::string(100000, '9');  // the last hand read, with a very long display text
+  const std::string exact = road;
+  for (int i = 0; i < 200000; ++i) road += ",13-8";
+  struct Case {
+    std::string road;
+    std::size_t warnings;
+  } cases[] = {{road, 1}, {exact, 0}, {exact + ",,,,", 0}, {exact + ",,,,5-1", 1}};
+  for (const Case& c : cases) {
+    testsupport::LogCapture log;
+    const std::string cells = cellsOf(c.road);
+    EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Warn), c.warnings);
+    const std::vector<std::string_view> items = splitItems(cells);
+    ASSERT_EQ(items.size(), MAX_HANDS);
+    EXPECT_EQ(items[0], "000");
+    EXPECT_EQ(items[25], "105");
+    EXPECT_EQ(items.back().size(), 100002u) << "a long display text stays whole";
+    // The big/small road reads the same hands.
+    EXPECT_EQ(splitItems(bigSmallText(c.road)).size(), MAX_HANDS);
+  }
 }
 
 TEST(CellCode, SplitItems) {

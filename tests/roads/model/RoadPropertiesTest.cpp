@@ -283,23 +283,35 @@ TEST(RoadProperties, AnyTextIsSafe) {
 }
 
 TEST(RoadProperties, HugeRoads) {
-  // Linear work and bounded grids, however long the road: one streak of 200000, then a long
-  // alternating road.
+  // Bounded work and grids, however long the road: the roads read its first MAX_HANDS hands.
+  // One streak of 200000, then a long alternating road.
+  constexpr int hands = static_cast<int>(MAX_HANDS);
   std::string one;
   for (int i = 0; i < 200000; ++i) one += i ? ",1-1" : "1-1";
   TableRoads table;
   table.setData(one);
-  EXPECT_EQ(*table.bigRoad().layout().streaks, StreakLengths{200000});
-  EXPECT_EQ(table.bigRoad().layout().columns, 200000 - 5);
+  EXPECT_EQ(*table.bigRoad().layout().streaks, StreakLengths{hands});
+  EXPECT_EQ(table.bigRoad().layout().columns, hands - 5);
   EXPECT_EQ(table.roadmap2B().entries(), "");
 
   std::string alternating;
   for (int i = 0; i < 200000; ++i) alternating += std::string(i ? "," : "") + (i % 3 ? "1-1" : "5-1");
   table.setData(alternating);
-  EXPECT_EQ(table.bigRoad().layout().streaks->size(), 133334u);
+  // Players at every third hand, each a streak, and the banker pairs between them.
+  EXPECT_EQ(table.bigRoad().layout().streaks->size(), static_cast<std::size_t>((hands + 2) / 3 * 2 - 1));
   EXPECT_EQ(table.bigRoad().layout().grid.cells.size(), 72u);
   EXPECT_EQ(table.roadmap2B().grid().cells.size(), 6u * 24u);
-  EXPECT_EQ(table.beadRoad().dropped(), 200000u - 72u);
+  EXPECT_EQ(table.beadRoad().dropped(), MAX_HANDS - 72u);
+  // The cut road draws as the road of those hands alone.
+  TableRoads cut;
+  cut.setData(std::string_view(alternating).substr(0, 4 * MAX_HANDS - 1));
+  EXPECT_EQ(*cut.bigRoad().layout().streaks, *table.bigRoad().layout().streaks);
+  auto beads = [](const TableRoads& t) {
+    std::vector<std::string> codes;
+    for (const auto& c : t.beadRoad().grid().cells) codes.push_back(c.code);
+    return codes;
+  };
+  EXPECT_EQ(beads(cut), beads(table));
 }
 
 }  // namespace
