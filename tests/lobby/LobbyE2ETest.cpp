@@ -40,7 +40,7 @@ class LobbyE2E : public shelltest::ShellFixture {
   void login(const std::string& account, const std::string& password) {
     ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
     type(account, password);
-    view().enter();
+    press("f_vipEenterBtn");
     ASSERT_TRUE(drive([&] { return state() == "s_game"; })) << "stuck in " << state();
     game = std::dynamic_pointer_cast<VIPBacAppDemo>(main().ui()->game);
     ASSERT_NE(game, nullptr);
