@@ -55,13 +55,13 @@ std::string pathOf(const display::DisplayObject* obj) {
 }
 
 ::testing::AssertionResult pressControl(display::Stage& stage, const std::shared_ptr<display::DisplayObject>& control,
-                                        Cursor cursor) {
+                                        Cursor cursor, display::Point at) {
   if (!control || !shownOnStage(*control))
     return ::testing::AssertionFailure() << "control " << pathOf(control.get()) << " is not shown";
   const display::Rectangle b = control->getBounds(&stage);
   if (!(b.width > 0 && b.height > 0))
     return ::testing::AssertionFailure() << "control " << pathOf(control.get()) << " has no area to press";
-  const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+  const double x = b.x + b.width * at.x, y = b.y + b.height * at.y;
   auto hit = stage.hitTarget(x, y);
   auto* asContainer = dynamic_cast<display::DisplayObjectContainer*>(control.get());
   const bool reaches = hit == control || (asContainer && asContainer->contains(hit.get()));

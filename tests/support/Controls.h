@@ -31,9 +31,10 @@ enum class Cursor { Any, Hand, Arrow };
 ::testing::AssertionResult pressControl(platform::display::Stage& stage,
                                         const platform::display::DisplayObjectContainer& root, const std::string& name,
                                         Cursor cursor = Cursor::Any);
-// The same for a control already in hand (a name shared by several instances).
+// The same for a control already in hand (a name shared by several instances). `at` is the
+// point pressed as fractions of the control's width and height (a row of a list, say).
 ::testing::AssertionResult pressControl(platform::display::Stage& stage,
                                         const std::shared_ptr<platform::display::DisplayObject>& control,
-                                        Cursor cursor = Cursor::Any);
+                                        Cursor cursor = Cursor::Any, platform::display::Point at = {0.5, 0.5});
 
 }  // namespace testsupport
