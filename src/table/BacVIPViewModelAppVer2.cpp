@@ -738,9 +738,11 @@ void BacVIPViewModelAppVer2::handleToolbar(VideoGameEvent& e) {
 }
 
 void BacVIPViewModelAppVer2::followOverlays() {
-  // What is open on screen decides, not the last report: a sheet closed by its own cross or an
-  // exit press that leaves the function column open must not change what the squeezer gets.
-  setToolPanelSwitch(limitSheet_->visible() || userSheet_->visible() || toolbar_->overlayOpen());
+  // The flag is raised by the toolbar's report and cleared by whatever closes the last sheet or
+  // overlay that is shown: a sheet closed by its own cross clears it, an exit press that closes a
+  // sheet while the function column stays open does not. The chooser that the table opens by
+  // itself for a player without chips raises nothing, and so keeps nobody from the squeeze.
+  if (!(limitSheet_->visible() || userSheet_->visible() || toolbar_->overlayOpen())) setToolPanelSwitch(false);
 }
 
 void BacVIPViewModelAppVer2::onSetPanel() {

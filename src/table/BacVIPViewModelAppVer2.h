@@ -166,7 +166,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   std::string role() const;
   // Master and host hold the master's commands; every other role, named or not, is locked out.
   bool observerOrSeat() const;
-  // The "panel open" flag set from the sheets and toolbar overlays that are shown now.
+  // Clears the "panel open" flag once no sheet or toolbar overlay is shown.
   void followOverlays();
   bool masterOrHost() const { return holdsMasterCommands(); }
   bool betInFlight() const;

@@ -96,7 +96,7 @@ class BacViewModel : public platform::display::Sprite {
   virtual void sendMipokerInfo(const platform::core::Value& record);
 
   // The tool-panel flag: one of the toolbar's panels is open. Cleared by removeHandle; the VIP
-  // controller sets it from what is shown whenever a sheet or overlay may have changed.
+  // controller also clears it whenever no sheet or overlay is left shown.
   void setToolPanelSwitch(bool open) { tmpToolPanelSwitch_ = open; }
   void clearToolPanelSwitch() { tmpToolPanelSwitch_ = false; }
 

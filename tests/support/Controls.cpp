@@ -54,20 +54,40 @@ std::string pathOf(const display::DisplayObject* obj) {
   return pressControl(stage, control, cursor);
 }
 
-::testing::AssertionResult pressControl(display::Stage& stage, const std::shared_ptr<display::DisplayObject>& control,
-                                        Cursor cursor, display::Point at) {
+namespace {
+
+// The stage point of the press, or a failure naming what is wrong with the control.
+::testing::AssertionResult reachable(display::Stage& stage, const std::shared_ptr<display::DisplayObject>& control,
+                                     display::Point at, display::Point& point) {
   if (!control || !shownOnStage(*control))
     return ::testing::AssertionFailure() << "control " << pathOf(control.get()) << " is not shown";
   const display::Rectangle b = control->getBounds(&stage);
   if (!(b.width > 0 && b.height > 0))
     return ::testing::AssertionFailure() << "control " << pathOf(control.get()) << " has no area to press";
-  const double x = b.x + b.width * at.x, y = b.y + b.height * at.y;
-  auto hit = stage.hitTarget(x, y);
+  point = {b.x + b.width * at.x, b.y + b.height * at.y};
+  auto hit = stage.hitTarget(point.x, point.y);
   auto* asContainer = dynamic_cast<display::DisplayObjectContainer*>(control.get());
-  const bool reaches = hit == control || (asContainer && asContainer->contains(hit.get()));
-  if (!reaches)
-    return ::testing::AssertionFailure() << "a press on " << pathOf(control.get()) << " at (" << x << ", " << y
-                                         << ") is taken by " << pathOf(hit.get());
+  if (hit != control && !(asContainer && asContainer->contains(hit.get())))
+    return ::testing::AssertionFailure() << "a press on " << pathOf(control.get()) << " at (" << point.x << ", "
+                                         << point.y << ") is taken by " << pathOf(hit.get());
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult takesPress(display::Stage& stage, const display::DisplayObjectContainer& root,
+                                      const std::string& name) {
+  auto control = findShown(root, name);
+  if (!control) return ::testing::AssertionFailure() << "control \"" << name << "\" is not shown under " << pathOf(&root);
+  display::Point point;
+  return reachable(stage, control, {0.5, 0.5}, point);
+}
+
+::testing::AssertionResult pressControl(display::Stage& stage, const std::shared_ptr<display::DisplayObject>& control,
+                                        Cursor cursor, display::Point at) {
+  display::Point point;
+  if (auto r = reachable(stage, control, at, point); !r) return r;
+  const double x = point.x, y = point.y;
   pointerMove(stage, x, y);
   if (cursor != Cursor::Any && stage.wantsHandCursor() != (cursor == Cursor::Hand))
     return ::testing::AssertionFailure() << "over " << pathOf(control.get()) << " the cursor is "

@@ -24,6 +24,11 @@ std::string pathOf(const platform::display::DisplayObject* obj);
 
 enum class Cursor { Any, Hand, Arrow };
 
+// Whether a press at the middle of the shown control named `name` would reach it (nothing is
+// pressed): for waiting until a control is unlocked, as a player waits for it.
+::testing::AssertionResult takesPress(platform::display::Stage& stage,
+                                      const platform::display::DisplayObjectContainer& root, const std::string& name);
+
 // Finds the shown control named `name` under `root`, moves the mouse to the middle of its stage
 // bounds, checks that the press there reaches it (the object hit is the control or inside it)
 // and, unless Any, which cursor shows over it; then presses and releases there. The release

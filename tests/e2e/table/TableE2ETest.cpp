@@ -25,6 +25,7 @@
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/result/BacMp3Player.h"
 #include "tests/framework/kel/KelTestSupport.h"
+#include "tests/support/Controls.h"
 #include "tools/house/House.h"
 #include "video/LiveVideo.h"
 #include "video/VideoHDSD.h"
@@ -119,13 +120,23 @@ class TableE2E : public kelfakes::KelFixture {
     for (int t = 0; t < maxMs && c.ctrl().status() != word; t += 100) runFor(100);
     ASSERT_EQ(c.ctrl().status(), word);
   }
-  void tapArea(Client& c, int betType) {
-    BetSensorPanelEvent e(BetSensorPanelEvent::CLK, betType);
-    c.ctrl().betAreas()->dispatchEvent(e);
-  }
   void press(platform::display::DisplayObject& on, const std::string& type, Value data = {}) {
     VideoGameEvent e(type, std::move(data));
     on.dispatchEvent(e);
+  }
+  // A press of the client's control as its player's mouse makes it (looked up under `under`, else
+  // the client's table); the other clients' screens, which share the test's stage, stand aside.
+  void pressOn(Client& c, const std::string& name, const platform::display::DisplayObjectContainer* under = nullptr) {
+    for (auto& o : clients_)
+      if (o.get() != &c) o->host->setVisible(false);
+    EXPECT_TRUE(testsupport::pressControl(*stage, under ? *under : *c.host, name)) << name;
+    for (auto& o : clients_) o->host->setVisible(true);
+  }
+  // The player's first chip set: picked in the chooser, saved, the settings panel closed by exit.
+  void chooseChips(Client& c, std::initializer_list<const char*> chips) {
+    for (const char* chip : chips) pressOn(c, chip, c.ctrl().chipChooser().get());
+    pressOn(c, "saveChipBtn", c.ctrl().chipChooser().get());
+    pressOn(c, "exitBtn");
   }
   house::game::GameService& service(int table = kTable) { return *house_->gameService(table); }
 
@@ -144,16 +155,13 @@ TEST_F(TableE2E, ASeatedPlayerPlaysARound) {
   EXPECT_NE(view.nc->uri().find("/video/daabdb"), std::string::npos) << view.nc->uri();
 
   // The account has no chip set yet: it chooses one, and the tray fills on the server's word.
-  press(*ctrl.chipChooser(), VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", "100,1000,10000"}}));
-  ASSERT_TRUE(pumpUntil([&] { return ctrl.chipTray()->tmpChipStr() == "100,1000,10000"; }));
+  chooseChips(c, {"100", "1000", "10000"});
+  ASSERT_TRUE(pumpUntil([&] { return ctrl.chipTray()->tmpChipStr() == "100,1000,10000"; })) << ctrl.chipTray()->tmpChipStr();
 
   untilStatus(c, "betting");
   const std::string serial = c.round().roundSerial();
   const std::string roadBefore = ctrl.roadMap()->roads().saveRoad();
-  press(*ctrl.chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
-  tapArea(c, 1);
-  tapArea(c, 2);
-  press(*ctrl.commandPanel(), VideoGameEvent::COMMIT);
+  for (const char* control : {"100", "b1", "b2", "commitBtn"}) pressOn(c, control);
   ASSERT_TRUE(pumpUntil([&] { return ctrl.betTotal() == "200.00"; }));
   EXPECT_EQ(c.model->userInfo()->credit(), 49800);
   EXPECT_EQ(service().betsReceived("player1"), 1u);
@@ -208,12 +216,10 @@ TEST_F(TableE2E, TheSqueezeReachesTheWatcher) {
   house_->tableDefaults().squeezeSeconds = 5;
   Client& seat = enter("player1", "pass1111", "seat");
   Client& watcher = enter("watch1", "pass7777", "observer");
-  press(*seat.ctrl().chipChooser(), VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", "1000"}}));
+  chooseChips(seat, {"1000"});
   untilStatus(seat, "betting");
   ASSERT_TRUE(pumpUntil([&] { return seat.ctrl().chipTray()->tmpChipStr() == "1000"; }));
-  press(*seat.ctrl().chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 1000}}));
-  tapArea(seat, 2);
-  press(*seat.ctrl().commandPanel(), VideoGameEvent::COMMIT);
+  for (const char* control : {"1000", "b2", "commitBtn"}) pressOn(seat, control);
   ASSERT_TRUE(pumpUntil([&] { return seat.ctrl().betTotal() == "1000.00"; }));
 
   // The house gives the squeeze to the biggest stake: this seat, on the player's side.

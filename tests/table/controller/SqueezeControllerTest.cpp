@@ -190,6 +190,13 @@ TEST_F(SqueezeTest, TheSqueezerGetsThePanelOnceNothingIsOpen) {
     }
     host->gameStop();
   }
+  // The chooser that the table opens by itself for a player without chips keeps nobody from it.
+  enter("seat", "anna", "");
+  ASSERT_TRUE(ctrl().toolbar()->settingUI()->visible());
+  seats({{"u1", "anna"}});
+  betting();
+  dealing("u1");
+  EXPECT_TRUE(panel().visible());
 }
 
 TEST_F(SqueezeTest, ThePanelClosesFiveSecondsAfterTheLastWaitingUpdate) {
