@@ -11,6 +11,8 @@
 #include "framework/events/KelStatusEvent.h"
 #include "framework/kel/Kel.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
+#include "cards/MiPokerPanelVer2.h"
+#include "cards/SquintCard.h"
 #include "table/panels/bets/ChipStackPanel.h"
 #include "table/panels/chips/CustomChipVIPApp.h"
 #include "table/panels/chips/SelectChipPanel.h"
@@ -291,6 +293,37 @@ TEST_F(TableControls, TheRangeLineOfAnUnboundedTableIsReadable) {
     EXPECT_TRUE(ctrl().chipTray()->limitRangeTxt()->visible());
     host->gameStop();
   }
+}
+
+}  // namespace
+}  // namespace table
+
+namespace table {
+namespace {
+
+// The squeezer's card dragged open by the mouse through the stage: the drag goes to the server
+// for the watchers, and the squeeze panel's card is the object that takes the press.
+TEST_F(TableControls, TheSqueezersCardTakesTheDrag) {
+  sit("seat");
+  seats({{"u1", "anna"}});
+  betting("R1", "1-7");
+  update(Value::object({{"status", "dealing"}, {"poker", "S.5,H.13,D.2,C.1,,"}, {"pokershow", "N,Y,N,Y,N,N"},
+                        {"miing", "1"}, {"mitype", "player"}, {"miName", "u1"}, {"pokerDown", 12}}));
+  auto& squeeze = *ctrl().squeezePanel();
+  ASSERT_TRUE(squeeze.visible());
+  auto card = squeeze.miPoker1();
+  ASSERT_TRUE(testsupport::takesPress(*stage, squeeze, card->name())) << "the squeeze card";
+  const auto b = card->getBounds(stage.get());
+  // From near the card's lower edge upward, as a finger peels it.
+  const double x = b.x + b.width / 2;
+  testsupport::pointerDown(*stage, x, b.y + b.height * 0.9);
+  for (int i = 1; i <= 10; ++i) {
+    testsupport::pointerMove(*stage, x, b.y + b.height * (0.9 - 0.04 * i));
+    loop.advance(200);
+  }
+  testsupport::pointerUp(*stage, x, b.y + b.height * 0.5);
+  loop.advance(1200);
+  EXPECT_GE(sentCount("setMidata"), 1u) << "the drag never reached the server";
 }
 
 }  // namespace
