@@ -105,6 +105,10 @@ std::shared_ptr<BacVIPViewModelAppVer2> BacVIPViewModelAppVer2::create() {
   return std::make_shared<BacVIPViewModelAppVer2>();
 }
 
+platform::display::Point BacVIPViewModelAppVer2::masterSpot(const CommandUI& command) {
+  return {command.x() + command.width() + CommandUI::GAP, command.y()};
+}
+
 BacVIPViewModelAppVer2::BacVIPViewModelAppVer2() {
   checkConnectCloseT_.setHandler([this] { onConnectCloseTime(); });
   mipokerOpenTime_.setHandler([this] { onTime(); });
@@ -164,7 +168,8 @@ void BacVIPViewModelAppVer2::buildScreen() {
   addChild(command_);
 
   master_ = VIPSpecialBtnUI::create();
-  master_->setPosition(MASTER_X, MASTER_Y);
+  const auto spot = masterSpot(*command_);
+  master_->setPosition(spot.x, spot.y);
   addChild(master_);
 
   poker_ = cards::BacComputerVIP::create(art.create("PokerBgMc"), art.create("PokerAllMC"));
@@ -189,6 +194,7 @@ void BacVIPViewModelAppVer2::buildScreen() {
   sensor_->setY(BETS_Y);
   sensor_->setVisible(false);
   addChild(sensor_);
+  stacks_->keepBelowUpperRow(*sensor_->betSensor());
 
   message_ = MessageTxtApp::create();
   message_->setPosition(MESSAGE_X, MESSAGE_Y);
@@ -257,8 +263,9 @@ std::string BacVIPViewModelAppVer2::role() const {
 }
 
 bool BacVIPViewModelAppVer2::observerOrSeat() const {
-  const std::string r = role();
-  return r == EnterInfo::OBSERVER || r == EnterInfo::SEAT;
+  // A role the lobby never names holds no master command at the server: it gets the observer's
+  // locks, or its master buttons would look pressable while their presses do nothing.
+  return !masterOrHost();
 }
 
 bool BacVIPViewModelAppVer2::betInFlight() const {
@@ -741,7 +748,7 @@ void BacVIPViewModelAppVer2::handleToolbar(VideoGameEvent& e) {
     if (limitSheet_->visible() || userSheet_->visible()) {
       limitSheet_->setVisible(false);
       userSheet_->setVisible(false);
-      clearToolPanelSwitch();
+      followOverlays();
       return;
     }
     if (vModel_) vModel_->exit();
@@ -765,6 +772,15 @@ void BacVIPViewModelAppVer2::handleToolbar(VideoGameEvent& e) {
   } else if (t == VideoGameEvent::TOOLPANEL_SWITCH) {
     setToolPanelSwitch(e.data.get("open").toBoolean());
   }
+  followOverlays();
+}
+
+void BacVIPViewModelAppVer2::followOverlays() {
+  // The flag is raised by the toolbar's report and cleared by whatever closes the last sheet or
+  // overlay that is shown: a sheet closed by its own cross clears it, an exit press that closes a
+  // sheet while the function column stays open does not. The chooser that the table opens by
+  // itself for a player without chips raises nothing, and so keeps nobody from the squeeze.
+  if (!(limitSheet_->visible() || userSheet_->visible() || toolbar_->overlayOpen())) setToolPanelSwitch(false);
 }
 
 void BacVIPViewModelAppVer2::onSetPanel() {
@@ -772,6 +788,7 @@ void BacVIPViewModelAppVer2::onSetPanel() {
   userSheet_->setVisible(false);
   chooser_->setVisible(false);
   toolbar_->showSettingUIStatus(false);
+  followOverlays();
 }
 
 // ---- squeeze --------------------------------------------------------------------------------
@@ -858,6 +875,7 @@ void BacVIPViewModelAppVer2::squeezerSteps(bool seat) {
   armMiMode("v");
   poker_->initAddListen();
   miPoker_->initPokerAddListen();
+  followOverlays();
   if (!seat || !tmpToolPanelSwitch_) miPoker_->setVisible(true);
   if (seat) message_->onMessage(Kel::getDictID("MIING"));
   miPoker_->setMiMessageTxt(Kel::getDictID("MIING"));
@@ -869,6 +887,7 @@ void BacVIPViewModelAppVer2::watcherSteps() {
   armMiMode("noV");
   poker_->closeAddListen();
   miPoker_->closePokerAddListen();
+  followOverlays();
   if (!tmpToolPanelSwitch_) miPoker_->setVisible(true);
   miPoker_->setPoker(tmpPokerStr_, tmpPokerShow_, tmpPokerdown_, tmpMitype_);
   miPoker_->setOpenBtnStatus(false);

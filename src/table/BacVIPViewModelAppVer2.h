@@ -27,6 +27,7 @@
 #include "game/IVIPModel.h"
 #include "game/RoundInfo.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/display/Geometry.h"
 #include "table/BacViewModel.h"
 #include "table/panels/common/PanelTimer.h"
 
@@ -79,12 +80,16 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   static constexpr double TRAY_X = 190, TRAY_Y = 560;
   static constexpr double ROUTES_X = 19.5, ROUTES_Y = 60, ROUTE_LIST_X = 8, ROUTE_LIST_Y = 90;
   static constexpr double STRIP_X = 13.5, STRIP_Y = 8;
-  static constexpr double COMMAND_X = 765, COMMAND_Y = 566;
-  static constexpr double MASTER_X = 625, MASTER_Y = 566;
+  // Commit and clear start right of the tray's fifth chip slot; the master's deal and fly-deal
+  // share one spot at their right in the same row (masterSpot), clear of the function button.
+  static constexpr double COMMAND_X = 656, COMMAND_Y = 566;
   static constexpr double MESSAGE_X = 308, MESSAGE_Y = 330;
   static constexpr double SHEET_X = 13.5, SHEET_Y = 60;
   static constexpr double SAVE_CHIP_X = 589, SAVE_CHIP_Y = 517;
   static constexpr double TOP_STRIP = 56;
+
+  // Where the master's deal and fly-deal buttons stand: at the right of the command buttons.
+  static platform::display::Point masterSpot(const CommandUI& command);
 
   // Loads the art the table screen needs (table, cards, video, roads under the "art-dir"
   // setting, once each) and builds a controller: what the table host's factory gives.
@@ -160,7 +165,10 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void buildScreen();
   void resetTableState();
   std::string role() const;
+  // Master and host hold the master's commands; every other role, named or not, is locked out.
   bool observerOrSeat() const;
+  // Clears the "panel open" flag once no sheet or toolbar overlay is shown.
+  void followOverlays();
   bool masterOrHost() const { return holdsMasterCommands(); }
   bool betInFlight() const;
   void creditLine();

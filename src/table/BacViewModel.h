@@ -97,8 +97,8 @@ class BacViewModel : public platform::display::Sprite {
   // The squeezer's drag record goes to the live table model (the one model that relays it).
   virtual void sendMipokerInfo(const platform::core::Value& record);
 
-  // The tool-panel flag: one of the toolbar's panels is open. Cleared by removeHandle and by
-  // clearToolPanelSwitch (the controller calls it when an exit press closes the sheets).
+  // The tool-panel flag: one of the toolbar's panels is open. Cleared by removeHandle; the VIP
+  // controller also clears it whenever no sheet or overlay is left shown.
   void setToolPanelSwitch(bool open) { tmpToolPanelSwitch_ = open; }
   void clearToolPanelSwitch() { tmpToolPanelSwitch_ = false; }
 

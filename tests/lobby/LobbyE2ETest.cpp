@@ -9,6 +9,7 @@
 #include "table/BacVIPViewModelAppVer2.h"
 #include "table/panels/info/DealerUserInfoPanel.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/Controls.h"
 
 namespace lobbytest {
 namespace {
@@ -41,7 +42,7 @@ class LobbyE2E : public shelltest::ShellFixture {
   void login(const std::string& account, const std::string& password) {
     ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
     type(account, password);
-    view().enter();
+    press("f_vipEenterBtn");
     ASSERT_TRUE(drive([&] { return state() == "s_game"; })) << "stuck in " << state();
     game = std::dynamic_pointer_cast<VIPBacAppDemo>(main().ui()->game);
     ASSERT_NE(game, nullptr);
@@ -51,17 +52,22 @@ class LobbyE2E : public shelltest::ShellFixture {
   }
   // Leaves by the exit button and waits for the login view.
   void exitLobby() {
-    lobbyView().onExit();
+    if (auto p = main().panels(); p && p->alertVisible()) closeAlertByPress();
+    ASSERT_TRUE(testsupport::pressControl(*stage, lobbyView(), "exitBtn"));
     ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
   }
   BacVIPHallAPPMain& lobbyView() { return *game->lobby(); }
-  // Focuses the chooser on table n and presses the role's button.
+  // Focuses the chooser on table n and presses the role's button on its card, if the card
+  // shows one that takes the press.
   void enter(int tableNum, int role) {
     auto& list = lobbyView().chooser()->getGameListArr();
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i]->tableNum == tableNum) lobbyView().chooser()->changeFocusTable(static_cast<int>(i));
     }
-    lobbyView().chooser()->enter(role);
+    // The card's buttons open once the VIP hall's credit has come, as the player sees them do.
+    static const char* const buttons[] = {"masterEnter", "hostEnter", "observerEnter", "seatEnter"};
+    drive([&] { return bool(testsupport::takesPress(*stage, lobbyView(), buttons[role])); }, 3000);
+    (void)testsupport::pressControl(*stage, lobbyView(), buttons[role]);
   }
   std::size_t vipHallClients() const {
     auto* s = house->services().find("HallVip/");
@@ -95,7 +101,7 @@ TEST_F(LobbyE2E, LoginFillsTheLobbyAndEveryRoleEntersATable) {
   EXPECT_EQ(vipHallClients(), 1u);
 
   // The seat filter keeps the tables with seats to take: 2 and 6.
-  lobbyView().clickSplit(3);
+  ASSERT_TRUE(testsupport::pressControl(*stage, lobbyView(), "splitSeat"));
   std::vector<int> kept;
   for (const auto& t : lobbyView().carousel()->list()) kept.push_back(t->tableNum);
   EXPECT_EQ(kept, (std::vector<int>{2, 6}));
@@ -141,8 +147,7 @@ TEST_F(LobbyE2E, LoginFillsTheLobbyAndEveryRoleEntersATable) {
   }
   // The watcher may only look on.
   EXPECT_FALSE(lobbyView().chooser()->vipPrivilege());
-  lobbyView().chooser()->changeFocusTable(1);
-  lobbyView().chooser()->enter(lobby::TableInfo::SEAT);
+  enter(lobbyView().chooser()->getGameListArr()[1]->tableNum, lobby::TableInfo::SEAT);
   EXPECT_FALSE(lobbyView().showingTable());
 }
 
@@ -166,7 +171,7 @@ TEST_F(LobbyE2E, SnapshotOfTheLobby) {
     auto& list = lobbyView().chooser()->getGameListArr();
     return list[0]->roadMap && list[0]->roadMap->size() > 40;
   }));
-  lobbyView().carousel()->clickRight();
+  ASSERT_TRUE(testsupport::pressControl(*stage, lobbyView(), "rightBtn"));
   loop.advance(1000);
   platform::render::installTextMeasurer();
   stage->setScreenSize(1136, 640);

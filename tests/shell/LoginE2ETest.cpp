@@ -23,7 +23,7 @@ class LoginE2E : public ShellFixture {
   // Presses enter and runs until the shell has left s_login; counts the attempt's outcomes.
   void loginAndWait() {
     auto& a = main();
-    view().enter();
+    press("f_vipEenterBtn");
     ASSERT_EQ(state(), "s_login");
     ASSERT_TRUE(a.attempt());
     outcomes.clear();
@@ -58,7 +58,7 @@ TEST_F(LoginE2E, TypedAccountReachesTheGameAndOnlyTheAccountIsRemembered) {
   EXPECT_TRUE(view().pwdInput->displayAsPassword());
   EXPECT_TRUE(view().logo->cacheAsBitmap());
   EXPECT_FALSE(view().tick());
-  view().toggleTick();
+  press("f_tickBg", testsupport::Cursor::Hand);
   type("player1@vip", "pass1111");
   loginAndWait();
   EXPECT_EQ(outcomes, (std::vector<std::string>{"success"}));
@@ -171,7 +171,7 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
     EXPECT_EQ(view().pwd(), "");
     EXPECT_EQ(view().id(), c.account);
     EXPECT_FALSE(main().ui()->cover->visible());
-    Kel::closeAlert();
+    closeAlertByPress();
   }
 }
 
@@ -211,7 +211,7 @@ TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
     ASSERT_TRUE(drive([&] { return state() != "s_game"; }, 5000));
     EXPECT_EQ(state(), "s_loginView");
     EXPECT_EQ(alertText(), Kel::getDictID("DISCONNECT"));
-    Kel::closeAlert();
+    closeAlertByPress();
   }
 }
 
@@ -423,7 +423,7 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
     EXPECT_EQ(outcomes, (std::vector<std::string>{errCode}));
     EXPECT_EQ(alertText(), Kel::getDictID(errCode));
     EXPECT_EQ(main().attempt()->getInfo()->sid, "") << "the attempt fields are cleared";
-    Kel::closeAlert();
+    closeAlertByPress();
   }
 }
 
@@ -472,7 +472,7 @@ TEST_F(LoginE2E, TheWayBackToTheWebSiteOpensTheMemberLoginWithTheEncryptedSessio
       EXPECT_TRUE(pages.empty());
     }
     EXPECT_EQ(alertText(), *c.alert ? Kel::getDictID(c.alert) : "");
-    Kel::closeAlert();
+    if (*c.alert) closeAlertByPress();
   }
   for (const auto& line : log.lines()) {
     EXPECT_EQ(line.text.find(shell::LoginProcess::passPhrase()), std::string::npos) << line.text;

@@ -21,6 +21,7 @@
 #include "platform/device/Lifecycle.h"
 #include "platform/display/Stage.h"
 #include "shell/Main.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 #include "tools/house/House.h"
@@ -103,9 +104,25 @@ class ShellFixture : public ::testing::Test {
     auto p = main().panels();
     return p && p->alertVisible() ? p->alertPanel->textField()->text() : "";
   }
+  // A press of a login-view control by the mouse, through the stage.
+  void press(const std::string& name, testsupport::Cursor cursor = testsupport::Cursor::Any) {
+    ASSERT_TRUE(testsupport::pressControl(*stage, view(), name, cursor));
+  }
+  // The alert closed by its close button, as the player closes it before typing again.
+  void closeAlertByPress() {
+    auto p = main().panels();
+    ASSERT_TRUE(p && p->alertVisible()) << "no alert to close";
+    ASSERT_TRUE(testsupport::pressControl(*stage, *p->alertPanel, "f_exit", testsupport::Cursor::Hand));
+    ASSERT_TRUE(drive([&] { return !p->alertVisible(); })) << "the alert stays after its close button";
+  }
+  // Each field pressed and typed into as the player does (what was in it first is cleared).
   void type(const std::string& account, const std::string& password) {
-    view().setId(account);
-    view().setPwd(password);
+    for (const auto& [field, text] : {std::pair{"f_idInput", account}, std::pair{"f_pwdInput", password}}) {
+      press(field);
+      ASSERT_EQ(stage->focus().get(), view().art()->getChildByName(field).get()) << field << " takes no typing";
+      static_cast<platform::display::TextField&>(*stage->focus()).setText("");
+      if (!text.empty()) stage->textInput(text);
+    }
   }
 
   bool mapHouse = true;

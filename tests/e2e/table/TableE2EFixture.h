@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
 #include "tests/framework/kel/KelTestSupport.h"
+#include "tests/support/Controls.h"
 #include "tools/house/House.h"
 
 namespace table::e2e {
@@ -108,13 +110,23 @@ class TableE2E : public kelfakes::KelFixture {
     for (int t = 0; t < maxMs && c.ctrl().status() != word; t += 100) runFor(100);
     ASSERT_EQ(c.ctrl().status(), word);
   }
-  void tapArea(Client& c, int betType) {
-    BetSensorPanelEvent e(BetSensorPanelEvent::CLK, betType);
-    c.ctrl().betAreas()->dispatchEvent(e);
-  }
   void press(platform::display::DisplayObject& on, const std::string& type, Value data = {}) {
     VideoGameEvent e(type, std::move(data));
     on.dispatchEvent(e);
+  }
+  // A press of the client's control as its player's mouse makes it (looked up under `under`, else
+  // the client's table); the other clients' screens, which share the test's stage, stand aside.
+  void pressOn(Client& c, const std::string& name, const platform::display::DisplayObjectContainer* under = nullptr) {
+    for (auto& o : clients_)
+      if (o.get() != &c) o->host->setVisible(false);
+    EXPECT_TRUE(testsupport::pressControl(*stage, under ? *under : *c.host, name)) << name;
+    for (auto& o : clients_) o->host->setVisible(true);
+  }
+  // The player's first chip set: picked in the chooser, saved, the settings panel closed by exit.
+  void chooseChips(Client& c, std::initializer_list<const char*> chips) {
+    for (const char* chip : chips) pressOn(c, chip, c.ctrl().chipChooser().get());
+    pressOn(c, "saveChipBtn", c.ctrl().chipChooser().get());
+    pressOn(c, "exitBtn");
   }
   house::game::GameService& service(int table = kTable) { return *house_->gameService(table); }
 

@@ -31,16 +31,13 @@ TEST_F(TableE2E, ASeatedPlayerPlaysARound) {
   EXPECT_NE(view.nc->uri().find("/video/daabdb"), std::string::npos) << view.nc->uri();
 
   // The account has no chip set yet: it chooses one, and the tray fills on the server's word.
-  press(*ctrl.chipChooser(), VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", "100,1000,10000"}}));
-  ASSERT_TRUE(pumpUntil([&] { return ctrl.chipTray()->tmpChipStr() == "100,1000,10000"; }));
+  chooseChips(c, {"100", "1000", "10000"});
+  ASSERT_TRUE(pumpUntil([&] { return ctrl.chipTray()->tmpChipStr() == "100,1000,10000"; })) << ctrl.chipTray()->tmpChipStr();
 
   untilStatus(c, "betting");
   const std::string serial = c.round().roundSerial();
   const std::string roadBefore = ctrl.roadMap()->roads().saveRoad();
-  press(*ctrl.chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
-  tapArea(c, 1);
-  tapArea(c, 2);
-  press(*ctrl.commandPanel(), VideoGameEvent::COMMIT);
+  for (const char* control : {"100", "b1", "b2", "commitBtn"}) pressOn(c, control);
   ASSERT_TRUE(pumpUntil([&] { return ctrl.betTotal() == "200.00"; }));
   EXPECT_EQ(c.model->userInfo()->credit(), 49800);
   EXPECT_EQ(service().betsReceived("player1"), 1u);
@@ -95,12 +92,10 @@ TEST_F(TableE2E, TheSqueezeReachesTheWatcher) {
   house_->tableDefaults().squeezeSeconds = 5;
   Client& seat = enter("player1", "pass1111", "seat");
   Client& watcher = enter("watch1", "pass7777", "observer");
-  press(*seat.ctrl().chipChooser(), VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", "1000"}}));
+  chooseChips(seat, {"1000"});
   untilStatus(seat, "betting");
   ASSERT_TRUE(pumpUntil([&] { return seat.ctrl().chipTray()->tmpChipStr() == "1000"; }));
-  press(*seat.ctrl().chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 1000}}));
-  tapArea(seat, 2);
-  press(*seat.ctrl().commandPanel(), VideoGameEvent::COMMIT);
+  for (const char* control : {"1000", "b2", "commitBtn"}) pressOn(seat, control);
   ASSERT_TRUE(pumpUntil([&] { return seat.ctrl().betTotal() == "1000.00"; }));
 
   // The house gives the squeeze to the biggest stake: this seat, on the player's side.

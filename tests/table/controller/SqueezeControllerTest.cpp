@@ -9,6 +9,7 @@
 #include "cards/SquintCard.h"
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Input.h"
 #include "tests/table/controller/ControllerFixture.h"
 #include "video/VideoHDSD.h"
@@ -33,6 +34,8 @@ class SqueezeTest : public tabletest::ControllerFixture {
     return false;
   }
   cards::MiPokerPanelVer2& panel() { return *ctrl().squeezePanel(); }
+  // A press of the table's control of that name, as the player's mouse makes it.
+  void press(const std::string& name) { ASSERT_TRUE(testsupport::pressControl(*stage, *host, name)) << name; }
 };
 
 TEST_F(SqueezeTest, WhoSqueezesWhoWatches) {
@@ -170,19 +173,57 @@ TEST_F(SqueezeTest, TheSqueezeTimingOutUnderTheFingerSendsNothingMore) {
   EXPECT_EQ(sentCount("OpenPoker"), 0u);
 }
 
-TEST_F(SqueezeTest, ToolPanelOpenKeepsAHiddenPanelHidden) {
+TEST_F(SqueezeTest, AnOpenOverlayKeepsAHiddenPanelHidden) {
   enter("seat", "carl");
   seats({{"u1", "anna"}, {"u3", "carl"}});
   betting();
-  raise(*ctrl().toolbar(), VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", true}}));
+  press("functionBtn");
   dealing("u1");
-  EXPECT_FALSE(panel().visible());
-  // No card dealt hides the watcher's panel.
-  raise(*ctrl().toolbar(), VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", false}}));
+  EXPECT_FALSE(panel().visible()) << "the squeeze panel opened over the function column";
+  press("functionBtn");
   dealing("u1");
   EXPECT_TRUE(panel().visible());
+  // No card dealt hides the watcher's panel.
   dealing("u1", ",,,,,", "N,N,N,N,N,N");
   EXPECT_FALSE(panel().visible());
+}
+
+// The squeezer gets the panel whichever way the sheets and overlays were closed, and not while
+// one of them is still open.
+TEST_F(SqueezeTest, TheSqueezerGetsThePanelOnceNothingIsOpen) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> presses;
+    bool panel;
+  };
+  const Case cases[] = {
+      {"limit sheet closed by its cross", {"functionBtn", "memberBtn", "limitBtn", "closePanelBtn"}, true},
+      {"user sheet closed by exit", {"functionBtn", "memberBtn", "exitBtn"}, true},
+      {"sheet closed by exit, function column still open", {"functionBtn", "memberBtn", "functionBtn", "exitBtn"}, false},
+      {"service column closed by exit", {"functionBtn", "serviceBtn", "exitBtn"}, true},
+      {"settings panel still open", {"functionBtn", "settingBtn"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enter("seat", "anna");
+    seats({{"u1", "anna"}});
+    betting();
+    EXPECT_FALSE(panel().visible()) << "shown while betting";
+    for (const char* name : c.presses) press(name);
+    dealing("u1");
+    EXPECT_EQ(panel().visible(), c.panel);
+    if (c.panel) {
+      EXPECT_TRUE(panel().miPoker1()->visible()) << "the squeezer's card";
+    }
+    host->gameStop();
+  }
+  // The chooser that the table opens by itself for a player without chips keeps nobody from it.
+  enter("seat", "anna", "");
+  ASSERT_TRUE(ctrl().toolbar()->settingUI()->visible());
+  seats({{"u1", "anna"}});
+  betting();
+  dealing("u1");
+  EXPECT_TRUE(panel().visible());
 }
 
 TEST_F(SqueezeTest, ThePanelClosesFiveSecondsAfterTheLastWaitingUpdate) {

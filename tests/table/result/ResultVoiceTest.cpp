@@ -17,18 +17,28 @@ namespace {
 
 using Areas = std::vector<std::int32_t>;
 
-TEST(BacResultArea, CodesToWinningAreas) {
-  struct Case {
-    std::int32_t code;
-    Areas areas;
-  } cases[] = {
-      {1, {1, 6}},           {2, {1, 6, 4, 12}},        {3, {5, 1, 6, 12}},     {24, {5, 3, 4, 7, 12}},
-      {14, {4, 1, 7, 12}},   {26, {1, 6, 4, 12}},       {48, {5, 3, 4, 7, 12}}, {96, {5, 3, 4, 7, 12}},
-      {97, {1, 6, 13}},      {120, {5, 3, 4, 7, 12, 13}},
-      // No result, a cancelled round, and codes no round carries light nothing.
-      {0, {}},               {-1, {}},                  {-2, {}},               {-25, {}},
+// Every row of the result table, as a round's code names it: the code itself (1 to 24), the same
+// row a shoe later (+24, +72), and above 96 the row with perfect pair added.
+TEST(BacResultArea, EveryRowOfTheResultTableLightsItsAreas) {
+  const Areas rows[24] = {
+      {1, 6},          {1, 6, 4, 12},    {5, 1, 6, 12},    {5, 4, 1, 6, 12},  // big, banker
+      {2, 6},          {2, 4, 6, 12},    {2, 5, 6, 12},    {2, 5, 4, 6, 12},  // big, player
+      {3, 6},          {3, 4, 6, 12},    {5, 3, 6, 12},    {5, 3, 4, 6, 12},  // big, tie
+      {1, 7},          {4, 1, 7, 12},    {5, 1, 7, 12},    {5, 4, 1, 7, 12},  // small, banker
+      {2, 7},          {2, 4, 7, 12},    {2, 5, 7, 12},    {2, 5, 4, 7, 12},  // small, player
+      {3, 7},          {3, 4, 7, 12},    {5, 3, 7, 12},    {5, 3, 4, 7, 12},  // small, tie
   };
-  for (const auto& c : cases) EXPECT_EQ(BacResultArea::getResultArea(c.code), c.areas) << c.code;
+  for (int c = 1; c <= 24; ++c) {
+    const Areas& row = rows[c - 1];
+    Areas perfect = row;
+    perfect.push_back(13);
+    EXPECT_EQ(BacResultArea::getResultArea(c), row) << "row " << c;
+    EXPECT_EQ(BacResultArea::getResultArea(c + 24), row) << "row " << c << " as " << c + 24;
+    EXPECT_EQ(BacResultArea::getResultArea(c + 72), row) << "row " << c << " as " << c + 72;
+    EXPECT_EQ(BacResultArea::getResultArea(c + 96), perfect) << "row " << c << " as " << c + 96;
+  }
+  // No result, a cancelled round, and codes no round carries light nothing.
+  for (std::int32_t code : {0, -1, -2, -25}) EXPECT_EQ(BacResultArea::getResultArea(code), Areas{}) << code;
 }
 
 // Voices that log their file name when they play.

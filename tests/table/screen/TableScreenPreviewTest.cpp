@@ -1,13 +1,15 @@
 // A preview of the whole table screen as the panels of both halves draw it (no video, no roads,
 // no cards): betting with pending chips, dealing with the bets committed, and a banker win with
-// a player pair. PNG files under the build folder, for a reviewer to look at. The places are
-// those the table's view-model uses where it names them, else plain guesses on the felt.
+// a player pair. PNG files under the build folder, for a reviewer to look at. The command row
+// stands where the table's view-model places it; other places are those it names, else plain
+// guesses on the felt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "platform/render/Renderer.h"
+#include "table/BacVIPViewModelAppVer2.h"
 #include "platform/render/TextLayout.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/ChipStackPanel.h"
@@ -61,11 +63,13 @@ TEST_F(TableScreenPreview, BettingDealingAndAResult) {
   auto strip = DealerInfoApp::create();
   strip->setPosition(13.5, 8);
   stage->addChild(strip);
+  // The command row as the table screen places it.
   auto command = CommandUI::create();
-  command->setPosition(765, 566);
+  command->setPosition(BacVIPViewModelAppVer2::COMMAND_X, BacVIPViewModelAppVer2::COMMAND_Y);
   stage->addChild(command);
   auto master = VIPSpecialBtnUI::create();
-  master->setPosition(625, 566);
+  const auto spot = BacVIPViewModelAppVer2::masterSpot(*command);
+  master->setPosition(spot.x, spot.y);
   stage->addChild(master);
   auto markers = art.create("BacChipPositionUI");
   markers->setPosition(-60, 470.25);

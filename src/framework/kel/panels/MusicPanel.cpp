@@ -30,7 +30,7 @@ std::shared_ptr<MusicPanel> MusicPanel::create(Panels& host, const std::string& 
 void MusicPanel::build() {
   setName("MusicPanel");
   loadPanelsArt();
-  art_ = platform::art::ArtLibrary::shared().create("$MusicPanel");
+  art_ = platform::art::ArtLibrary::shared().create("$PlainMusicPanel");
   addChild(art_);
   bg_ = child<display::DisplayObject>(*art_, "f_bg");
   exit_ = child<display::Sprite>(*art_, "f_exit");

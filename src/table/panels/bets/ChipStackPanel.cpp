@@ -1,6 +1,8 @@
 #include "table/panels/bets/ChipStackPanel.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace table {
 
@@ -72,6 +74,23 @@ void ChipStackPanel::resetChipTxtSize(double scale) {
 }
 
 void ChipStackPanel::resetPos(const std::shared_ptr<platform::display::MovieClip>&) { place(); }
+
+void ChipStackPanel::keepBelowUpperRow(const platform::display::DisplayObjectContainer& zones) {
+  eachStack([&](std::int32_t type, ChipStackUI& s) {
+    auto own = zones.getChildByName("b" + std::to_string(type));
+    if (!own) return;
+    const auto area = own->getBounds(this);
+    std::optional<double> ceiling;
+    for (int i = 0; i < zones.numChildren(); ++i) {
+      auto other = zones.getChildAt(i);
+      if (!other || other == own || other->name().rfind('b', 0) != 0) continue;
+      const auto b = other->getBounds(this);
+      const bool above = b.bottom() <= area.top() + 0.5 && b.right() > area.left() && b.left() < area.right();
+      if (above && (!ceiling || b.bottom() > *ceiling)) ceiling = b.bottom();
+    }
+    if (ceiling) s.setCeiling(*ceiling - s.y());
+  });
+}
 
 std::shared_ptr<ChipStackUI> ChipStackPanel::stack(std::int32_t betType) const {
   const std::int64_t slot = minBetType_ == 0 ? static_cast<std::int64_t>(betType) - minBetType_

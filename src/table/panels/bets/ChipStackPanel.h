@@ -46,6 +46,10 @@ class ChipStackPanel : public platform::display::Sprite {
   void resetChipTxtSize(double scale = 1);
   // Moves every stack to its marker's current place (the argument is not read).
   void resetPos(const std::shared_ptr<platform::display::MovieClip>& ignored = nullptr);
+  // Keeps each pile below the bet areas of the row above its own: the hot zones ("b" + bet type)
+  // are read from `zones`, and a stack whose area has another area above it gets that area's
+  // bottom as its ceiling. Piles on the top row rise freely.
+  void keepBelowUpperRow(const platform::display::DisplayObjectContainer& zones);
 
   // Indexed by bet type when the game's bet types start at 1; empty slots hold null.
   const std::vector<std::shared_ptr<ChipStackUI>>& stackList() const { return stackList_; }

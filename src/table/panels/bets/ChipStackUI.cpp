@@ -1,5 +1,7 @@
 #include "table/panels/bets/ChipStackUI.h"
 
+#include <cmath>
+
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Value.h"
 
@@ -78,10 +80,29 @@ void ChipStackUI::setAdd(double v) {
   redraw();
 }
 
+void ChipStackUI::setCeiling(double y) {
+  ceiling_ = y;
+  redraw();
+}
+
 void ChipStackUI::redraw() {
   if (!(add_ > 0) && !(commit_ > 0)) bg_->setVisible(false);
   const double total = (add_ > 0 ? add_ : 0) + (commit_ > 0 ? commit_ : 0);
+  chipadd_->setMaxDrawn(ChipView::MAX_DRAWN);
   chipadd_->setChipView(total);
+  placeLabels();
+  if (!ceiling_) return;
+  // Each chip left out lowers the pile by one step; the bottom chips (the largest) stay.
+  const double step = chipadd_->stepHeight() * std::abs(chipadd_->scaleY());
+  const int drawn = static_cast<int>(chipadd_->placedSymbols().size());
+  const double over = *ceiling_ - getBounds(this).y;
+  if (over <= 0 || drawn <= 1 || !(step > 0)) return;
+  chipadd_->setMaxDrawn(drawn - static_cast<int>(std::ceil(over / step)));
+  chipadd_->setChipView(total);
+  placeLabels();
+}
+
+void ChipStackUI::placeLabels() {
   const double pileW = chipadd_->numChildren() ? chipadd_->width() : 0;
   const double pileH = chipadd_->numChildren() ? chipadd_->height() : 0;
   double y = chipadd_->y() - pileH;

@@ -7,6 +7,7 @@
 // (pending) and "bet_txt_bg" (their background); the pile is drawn behind it.
 
 #include <memory>
+#include <optional>
 
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
@@ -24,6 +25,9 @@ class ChipStackUI : public platform::display::Sprite {
   void setCommit(double amount);
   void resetChipSize(double scale = 1);
   void resetTxtSize(double scale = 1);
+  // The highest the pile and its labels may reach, in the stack's own coordinates: a taller pile
+  // draws fewer chips (at least one), so that it never covers what lies above its bet area.
+  void setCeiling(double y);
 
   double add() const { return add_; }
   double commit() const { return commit_; }
@@ -39,9 +43,11 @@ class ChipStackUI : public platform::display::Sprite {
 
  private:
   void redraw();
+  void placeLabels();
 
   double add_ = 0;
   double commit_ = 0;
+  std::optional<double> ceiling_;
   std::shared_ptr<ChipView> chipadd_;
   std::shared_ptr<platform::display::MovieClip> chipstack_;
   std::shared_ptr<platform::display::TextField> betMoneyTxt_;

@@ -39,7 +39,7 @@ void ChipView::setChipView(double amount, bool chipsHidden) {
       remaining = std::fmod(remaining, denomination);
       if (count < 1) continue;
       fullCount_ += count;
-      for (double k = 0; k < count && static_cast<int>(placedSymbols_.size()) < MAX_DRAWN; ++k) {
+      for (double k = 0; k < count && static_cast<int>(placedSymbols_.size()) < maxDrawn_; ++k) {
         auto& pool = spare_[chipclass_[i]];
         std::shared_ptr<platform::display::MovieClip> chip;
         if (pool.empty()) {

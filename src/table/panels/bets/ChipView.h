@@ -10,6 +10,7 @@
 // and keeps the chips of the last pile for the next one (a bet changes the pile often).
 
 #include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ class ChipView : public platform::display::Sprite {
                    std::shared_ptr<platform::display::MovieClip> moneytxt = nullptr);
   void setChipView(double amount, bool chipsHidden = false);
   void setheight(double stepHeight) { chipheight_ = stepHeight; }
+  // The most chips one pile draws (MAX_DRAWN unless lowered); the label still reads the amount.
+  void setMaxDrawn(int chips) { maxDrawn_ = std::max(1, std::min(chips, MAX_DRAWN)); }
+  int maxDrawn() const { return maxDrawn_; }
+  double stepHeight() const { return chipheight_; }
   void setwidth(double labelOffsetWidth) { chipwidth_ = labelOffsetWidth; }
 
   double nowchip() const { return nowchip_; }
@@ -41,6 +46,7 @@ class ChipView : public platform::display::Sprite {
   double fullCount() const { return fullCount_; }
 
  private:
+  int maxDrawn_ = MAX_DRAWN;
   std::vector<std::string> chipclass_;
   std::vector<double> chipmoney_;
   std::shared_ptr<platform::display::MovieClip> moneytxt_;

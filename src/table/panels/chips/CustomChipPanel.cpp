@@ -131,6 +131,17 @@ void CustomChipPanel::placeArrows(std::int32_t endIndex) {
   if (rightArrow_) rightArrow_->setPosition(end->x() + chip_distance_, std::trunc((end->y() + first->height()) / 4));
 }
 
+std::string CustomChipPanel::boundText(double bound) {
+  // A table without a maximum sends the largest real: no chip is worth that much, so it reads as
+  // no bound rather than as digits a player cannot read.
+  if (!std::isfinite(bound) || std::abs(bound) >= UNBOUNDED) return bound < 0 ? std::string("-") + INFINITY_SIGN : std::string(INFINITY_SIGN);
+  return platform::core::numberToText(bound);
+}
+
+std::string CustomChipPanel::rangeText(double lower, double upper) {
+  return boundText(lower) + " ~ " + boundText(upper);
+}
+
 void CustomChipPanel::arrageChip(const std::string& text, double lower, double upper) {
   // 1.
   if (text == tmpChipStr_) return;
@@ -191,7 +202,7 @@ void CustomChipPanel::arrageChip(const std::string& text, double lower, double u
     }
   } else {
     // 7.
-    limitRangeTxt_->setText(platform::core::numberToText(tmpMin_) + " ~ " + platform::core::numberToText(tmpMax_));
+    limitRangeTxt_->setText(rangeText(tmpMin_, tmpMax_));
     limitRangeTxt_->setVisible(true);
     if (finalBtn_) finalBtn_->setVisible(false);
     if (customChipUI_) customChipUI_->setVisible(false);

@@ -25,6 +25,12 @@ namespace table {
 class CustomChipPanel : public platform::display::Sprite, public ICustomChipPanel {
  public:
   static constexpr std::int64_t BLINK_MS = 800;
+  // A bound this large (far above the top chip, and past the exact whole amounts of a real)
+  // is no bound: the range line shows it as the infinity sign.
+  static constexpr double UNBOUNDED = 1e15;
+  static constexpr const char* INFINITY_SIGN = "\xE2\x88\x9E";
+  // The range line: each bound in its shortest decimal form, an unbounded one as infinity.
+  static std::string rangeText(double lower, double upper);
   // The chip ladder, the only values a chip can have.
   static const std::vector<double>& ladder();
 
@@ -78,6 +84,7 @@ class CustomChipPanel : public platform::display::Sprite, public ICustomChipPane
   std::shared_ptr<platform::display::DisplayObject> leftArrow_, rightArrow_, customBtn_, finalBtn_;
 
  private:
+  static std::string boundText(double bound);
   void computePositions();
   void resetChips();
   void raiseChipValue();

@@ -128,6 +128,12 @@ void ToolBarApp::setChipSetBtnStatus(bool latched) {
   }
 }
 
+bool ToolBarApp::overlayOpen() const {
+  for (const auto* o : {functionUI_.get(), toolUI_.get(), settingUI_.get()})
+    if (o && o->visible()) return true;
+  return false;
+}
+
 void ToolBarApp::raise(const char* type) { raiseVideoGameEvent(*this, type); }
 
 void ToolBarApp::raiseSwitch(bool open) {

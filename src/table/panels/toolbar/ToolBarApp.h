@@ -48,6 +48,8 @@ class ToolBarApp : public ToolBarPanel {
   const std::vector<Button>& functionBtnArr() const { return functionBtnArr_; }
   // The service column's buttons shown by the last layout, top to bottom.
   const std::vector<Button>& shownToolButtons() const { return shown_; }
+  // Whether the function column, the service column or the settings panel is shown.
+  bool overlayOpen() const;
   bool chipSetLatched() const { return chipSetBtn_ && !chipSetBtn_->autoMouseStatus(); }
 
  protected:
