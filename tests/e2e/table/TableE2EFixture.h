@@ -17,6 +17,7 @@
 #include "table/BacVIPViewModelAppVer2.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
+#include "table/panels/chips/SelectChipPanel.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/support/Controls.h"
 #include "tools/house/House.h"
