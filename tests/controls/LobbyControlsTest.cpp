@@ -79,6 +79,8 @@ TEST_F(LobbyControls, FiltersArrowsRoleButtonAndExit) {
   EXPECT_EQ(lobbyView().host()->gameCode(), std::to_string(first));
   house->gameService(first)->dropConnections();
   ASSERT_TRUE(drive([&] { return !lobbyView().showingTable(); }));
+  // Back in the lobby, the player is told that the table's connection was lost: closed by its button.
+  closeAlertByPress();
 
   EXPECT_TRUE(pressLobby("exitBtn"));
   ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
