@@ -6,8 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/Keys.h"
@@ -40,6 +46,9 @@ class Presenter {
   }
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
+
+  // What a child process found SDL's accelerated renderer to be (see probeRenderer), if it could tell.
+  void knownRenderer(std::optional<std::string> found) { probed_ = std::move(found); }
 
   bool open() {
     const int width = std::max(1, static_cast<int>(std::lround(stage_.designWidth() * options_.windowScale)));
@@ -149,6 +158,7 @@ class Presenter {
   }
 
   void present() {
+    countFrame();
     fit();
     const bool changed = canvas_.renderIfChanged(stage_);
     if (changed || lost_) {
@@ -186,19 +196,21 @@ class Presenter {
   // costs a copy of the changed boxes and no more. GL emulated on the CPU would copy the whole
   // picture into a texture and draw it again, every frame.
   bool choosePath() {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     std::string why;
-    if (!renderer_) {
+    // A GL driver that draws on the CPU, once loaded, stays in the process for good (tens of
+    // megabytes of its compiler resident): when the child found one, it is not loaded here.
+    if (probed_ && isSoftware(*probed_)) why = "the GL driver is " + *probed_ + ", drawn on the CPU";
+    else if (probed_ && probed_->empty()) why = "no GPU renderer";
+    if (why.empty()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!why.empty()) {
+    } else if (!renderer_) {
       why = "no GPU renderer";
     } else {
       SDL_RendererInfo info;
       const std::string gl = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0
                                  ? glRendererName()
                                  : std::string();
-      std::string lower = gl;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "lavapipe"})
-        if (lower.find(soft) != std::string::npos) why = "the GL driver is " + gl + ", drawn on the CPU";
+      if (isSoftware(gl)) why = "the GL driver is " + gl + ", drawn on the CPU";
       if (why.empty()) {
         core::log::info(std::string("backend: presenting through ") + (info.name ? info.name : "a GPU renderer") +
                         (gl.empty() ? "" : " (" + gl + ")"));
@@ -222,6 +234,15 @@ class Presenter {
     return true;
   }
 
+  static bool isSoftware(const std::string& gl) {
+    std::string lower = gl;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "lavapipe"})
+      if (lower.find(soft) != std::string::npos) return true;
+    return false;
+  }
+
+ public:
   // The name the GL driver gives itself, from the renderer's context (current once created).
   static std::string glRendererName() {
     using GetString = const unsigned char* (*)(unsigned int);
@@ -231,6 +252,8 @@ class Presenter {
     return name ? reinterpret_cast<const char*>(name) : std::string();
   }
 
+
+ private:
   bool presentTexture(const std::vector<render::Renderer::Area>& areas) {
     if (!texture_) return false;
     for (const auto& a : areas) {
@@ -271,7 +294,15 @@ class Presenter {
   }
 
   // Frame pacing, for whoever measures the window (debug level): frames presented and the
-  // longest wait between two, every few seconds.
+  // longest wait between two, every few seconds; and the same of the frames the loop ran, since
+  // only a frame where something changed is presented (a dealer's video of 15 pictures a second
+  // presents 15 of the loop's 30).
+  void countFrame() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (ran_ > 0) longestRunGap_ = std::max(longestRunGap_, now - lastRun_);
+    lastRun_ = now;
+    ++ran_;
+  }
   void countPresented() {
     const std::uint64_t now = SDL_GetTicks64();
     if (presented_ == 0) paceFrom_ = now;
@@ -284,11 +315,16 @@ class Presenter {
     if (presented_ < 2) return;
     const double seconds = static_cast<double>(lastPresent_ - paceFrom_) / 1000.0;
     if (seconds <= 0) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "backend: presented %llu frames in %.1f s (%.1f a second), the longest gap %llu ms%s",
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "backend: presented %llu frames in %.1f s (%.1f a second), the longest gap %llu ms; ran %llu frames "
+                  "(%.1f a second), the longest gap %llu ms%s",
                   static_cast<unsigned long long>(presented_ - 1), seconds, static_cast<double>(presented_ - 1) / seconds,
-                  static_cast<unsigned long long>(longestGap_), last ? " (the last)" : "");
+                  static_cast<unsigned long long>(longestGap_), static_cast<unsigned long long>(ran_ - 1),
+                  static_cast<double>(ran_ - 1) / seconds, static_cast<unsigned long long>(longestRunGap_), last ? " (the last)" : "");
     core::log::debug(line);
+    ran_ = 1;
+    longestRunGap_ = 0;
     presented_ = 1;
     paceFrom_ = lastPresent_;
     longestGap_ = 0;
@@ -297,6 +333,7 @@ class Presenter {
   display::Stage& stage_;
   const RunOptions& options_;
   render::Renderer canvas_;
+  std::optional<std::string> probed_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -306,6 +343,7 @@ class Presenter {
   static constexpr std::uint64_t FULL_SCREEN_GRACE_MS = 400;
   static constexpr std::uint64_t PACING_EVERY_MS = 5000;
   std::uint64_t presented_ = 0, paceFrom_ = 0, lastPresent_ = 0, longestGap_ = 0;
+  std::uint64_t ran_ = 0, lastRun_ = 0, longestRunGap_ = 0;
   bool lost_ = true;
   bool handShown_ = false;
   bool covering_ = false;  // full screen as a borderless window over the display
@@ -406,6 +444,62 @@ class InputTranslator {
   int nextFinger_ = 1;
 };
 
+// Asks, in a child process, what SDL's accelerated renderer is on this display: the GL driver's
+// name when it is GL ("llvmpipe ..." for one that draws on the CPU), its own name otherwise, and
+// empty when there is none. The child loads the driver so that this process need not. Nothing
+// when the child could not tell (it failed or took too long): the window then asks itself.
+std::optional<std::string> probeRenderer() {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    std::string found = "?";
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+        found.clear();
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+          SDL_RendererInfo info;
+          if (SDL_GetRendererInfo(r, &info) == 0 && info.name) {
+            found = info.name;
+            if (std::strncmp(info.name, "opengl", 6) == 0) found = Presenter::glRendererName();
+            if (found.empty()) found = info.name;
+          }
+        }
+      }
+    }
+    (void)!write(fds[1], found.data(), found.size());
+    _exit(0);  // nothing of the parent's is torn down here
+  }
+  close(fds[1]);
+  std::string found;
+  bool complete = false;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;  // a driver that hangs is the child's, not ours
+    char buf[256];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0) break;
+    if (n == 0) {
+      complete = true;
+      break;
+    }
+    found.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  if (!complete) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || found == "?") return std::nullopt;
+  return found;
+}
+
 // SDL for the length of a run.
 struct SdlVideo {
   bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -415,6 +509,8 @@ struct SdlVideo {
 
 int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& options) {
   render::installTextMeasurer();
+  // Before SDL starts here: the child must not share this process's display connection.
+  std::optional<std::string> probed = probeRenderer();
   SdlVideo sdl;
   if (!sdl.ok) {
     core::log::error(std::string("backend: no window: ") + SDL_GetError());
@@ -423,6 +519,7 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
   int status = 0;
   {
     Presenter presenter(stage, options);
+    presenter.knownRenderer(std::move(probed));
     if (!presenter.open()) return 1;
     InputTranslator input(runtime, stage, presenter);
     auto inputWaiting = [] {

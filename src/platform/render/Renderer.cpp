@@ -257,7 +257,7 @@ bool Renderer::sameFrameAsLast(const Stage& stage) const {
   return haveLast_ && drawnW_ == width_ && drawnH_ == height_ && lastScreen_ == screen_ && lastColor_ == stage.color();
 }
 
-bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, bool inside, Box& tree) {
+bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, bool inside, bool direct, Box& tree) {
   // What drawing skips is not tracked: a record left unseen repaints where it was.
   if (!o.visible() || o.isMask()) return false;
   ColorTransform ct = parentCt.concat(o.colorTransform());
@@ -319,14 +319,19 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   const bool maskMoved = s.mask != mask || s.maskVersion != maskVersion || !(s.maskM == maskM);
   bool changed = !known || s.role != role || s.version != version || s.content != content || s.data != data || !(s.m == m) ||
                  !(s.ct == ct) || maskMoved;
-  // A leaf drawn directly after a change is drawn from an image once it holds still, which may
-  // differ by a shade at its edges: that frame repaints it too.
-  if (!changed && (kind == DisplayKind::Shape || kind == DisplayKind::Text || (kind == DisplayKind::Container && o.cacheAsBitmap()))) {
+  // Whether a leaf is drawn from its image is settled here, for every object on screen, and not
+  // when it is drawn: a partial redraw passes over most of them, and its picture must come out
+  // as a full draw's would, image for image.
+  bool childrenDirect = direct || scale9;
+  if (!direct && !scale9 && (kind == DisplayKind::Shape || kind == DisplayKind::Text || (kind == DisplayKind::Container && o.cacheAsBitmap()))) {
     auto r = rasters_.find(&o);
-    if (r != rasters_.end() && !r->second.surface && !r->second.owner.expired()) {
-      changed = true;
-      anyPending_ = true;
-    }
+    const bool wasDirect = r != rasters_.end() && !r->second.ready && !r->second.owner.expired();
+    const bool image = decideImage(o, m, ct, known);
+    // Drawn from an image once it holds still, a leaf may differ by a shade at its edges from
+    // the frame before, drawn directly: that frame repaints it too.
+    if (image && wasDirect) changed = true;
+    // A cached container's children are drawn straight into its image.
+    if (image && kind == DisplayKind::Container) childrenDirect = true;
   }
 
   Box mine = toBox(own);
@@ -335,7 +340,7 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   if (kind == DisplayKind::Container) {
     for (const auto& child : static_cast<DisplayObjectContainer&>(o).children()) {
       Box childTree;
-      if (track(*child, m, ct, role != Role::Own, childTree)) below = true;
+      if (track(*child, m, ct, role != Role::Own, childrenDirect, childTree)) below = true;
       all = all.united(childTree);
     }
   }
@@ -376,7 +381,9 @@ bool Renderer::track(DisplayObject& o, const Matrix& parent, const ColorTransfor
   s.walk = walk_;
   s.before = known;
   tree = all;
-  return changed;
+  // Not every change inside moves a container's version (a leaf going over to its image does
+  // not): what is below answers for it, up to the whole it belongs to.
+  return changed || below;
 }
 
 bool Renderer::isClipMask(const DisplayObject& mask) {
@@ -417,7 +424,7 @@ void Renderer::paint(Stage& stage, bool whole) {
   {
     Box ignored;
     const Matrix top = screen_;
-    for (const auto& child : stage.children()) track(*child, top, ColorTransform{}, false, ignored);
+    for (const auto& child : stage.children()) track(*child, top, ColorTransform{}, false, false, ignored);
   }
   // Whatever was drawn last time and is not drawn now (removed, hidden, faded out) leaves.
   for (auto it = seen_.begin(); it != seen_.end();) {
@@ -619,66 +626,78 @@ void Renderer::drawContent(cairo_t* cr, DisplayObject& o, const Matrix& m, const
   }
 }
 
-bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+bool Renderer::decideImage(DisplayObject& o, const Matrix& m, const ColorTransform& ct, bool known) {
   RasterEntry& e = rasters_[&o];
-  const int ox = static_cast<int>(std::floor(m.tx)), oy = static_cast<int>(std::floor(m.ty));
   // An image from before the object last left the screen counts as none: whether it is still
   // kept depends on how many frames were drawn meanwhile, and the picture must not.
-  bool known = !e.owner.expired();
-  if (known && tracking_) {
-    auto it = seen_.find(&o);
-    known = it != seen_.end() && it->second.before;
-  }
+  known = known && !e.owner.expired();
   const bool same = known && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct;
-  if (!same || !e.surface) {
-    if (e.surface) cairo_surface_destroy(e.surface);
-    e.surface = nullptr;
-    if (known && !same) {
-      // Changed since it was last drawn (turning, scaling, or drawn anew every frame): an image
-      // would serve this one frame only, so it is drawn directly until it stays as it is for a
-      // frame.
-      e.version = o.version();
-      e.a = m.a;
-      e.b = m.b;
-      e.c = m.c;
-      e.d = m.d;
-      e.ct = ct;
-      e.lastUsed = frames_;
-      return false;
-    }
-    Rectangle b = o.boundsIn(m);
-    if (o.kind() == DisplayKind::Text) b = b.united(m.applyBounds(o.contentBounds()));
-    if (b.isEmpty() || b.width * b.height > MAX_CACHED_AREA) {
-      rasters_.erase(&o);
-      return false;
-    }
-    // A pixel of margin for antialiasing and round line caps.
-    int x0 = static_cast<int>(std::floor(b.x)) - 1, y0 = static_cast<int>(std::floor(b.y)) - 1;
-    int x1 = static_cast<int>(std::ceil(b.right())) + 1, y1 = static_cast<int>(std::ceil(b.bottom())) + 1;
-    e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-    cairo_t* ic = cairo_create(e.surface);
-    Matrix local = Matrix::translation(-x0, -y0) * m;
-    // Drawn directly into the image: its parts need no images of their own.
-    ++inScale9_;
-    if (o.kind() == DisplayKind::Shape) drawGraphics(ic, static_cast<Shape&>(o).graphics(), local, ct, false);
-    else if (o.kind() == DisplayKind::Text) drawText(ic, static_cast<TextField&>(o), local, ct);
-    else drawContent(ic, o, local, ct, false);
-    --inScale9_;
-    cairo_destroy(ic);
-    e.owner = o.self();
+  e.lastUsed = frames_;
+  if (same && e.ready) return true;
+  if (e.surface) cairo_surface_destroy(e.surface);
+  e.surface = nullptr;
+  e.ready = false;
+  if (known && !same) {
+    // Changed since it was last drawn (turning, scaling, or drawn anew every frame): an image
+    // would serve this one frame only, so it is drawn directly until it stays as it is for a
+    // frame.
     e.version = o.version();
     e.a = m.a;
     e.b = m.b;
     e.c = m.c;
     e.d = m.d;
     e.ct = ct;
-    e.dx = x0 - ox;
-    e.dy = y0 - oy;
+    anyPending_ = true;  // the next frame draws it from an image, if it holds still
+    return false;
   }
-  e.lastUsed = frames_;
+  Rectangle b = o.boundsIn(m);
+  if (o.kind() == DisplayKind::Text) b = b.united(m.applyBounds(o.contentBounds()));
+  if (b.isEmpty() || b.width * b.height > MAX_CACHED_AREA) {
+    rasters_.erase(&o);
+    return false;
+  }
+  // The image itself is made when it is first drawn, from this frame's matrix: the same pixels
+  // whichever frame that is.
+  e.ready = true;
+  e.made = m;
+  e.owner = o.self();
+  e.version = o.version();
+  e.a = m.a;
+  e.b = m.b;
+  e.c = m.c;
+  e.d = m.d;
+  e.ct = ct;
+  return true;
+}
+
+bool Renderer::drawCachedLeaf(cairo_t* cr, DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+  if (!tracking_ && !decideImage(o, m, ct, true)) return false;
+  auto it = rasters_.find(&o);
+  if (it == rasters_.end() || !it->second.ready) return false;
+  RasterEntry& e = it->second;
+  if (!e.surface) {
+    const Matrix& made = e.made;
+    Rectangle b = o.boundsIn(made);
+    if (o.kind() == DisplayKind::Text) b = b.united(made.applyBounds(o.contentBounds()));
+    // A pixel of margin for antialiasing and round line caps.
+    int x0 = static_cast<int>(std::floor(b.x)) - 1, y0 = static_cast<int>(std::floor(b.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(b.right())) + 1, y1 = static_cast<int>(std::ceil(b.bottom())) + 1;
+    e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* ic = cairo_create(e.surface);
+    Matrix local = Matrix::translation(-x0, -y0) * made;
+    // Drawn directly into the image: its parts need no images of their own.
+    ++inScale9_;
+    if (o.kind() == DisplayKind::Shape) drawGraphics(ic, static_cast<Shape&>(o).graphics(), local, e.ct, false);
+    else if (o.kind() == DisplayKind::Text) drawText(ic, static_cast<TextField&>(o), local, e.ct);
+    else drawContent(ic, o, local, e.ct, false);
+    --inScale9_;
+    cairo_destroy(ic);
+    e.dx = x0 - static_cast<int>(std::floor(made.tx));
+    e.dy = y0 - static_cast<int>(std::floor(made.ty));
+  }
   // Moved by a fraction of a pixel since the image was made, the leaf lands on whole pixels.
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, e.surface, ox + e.dx, oy + e.dy);
+  cairo_set_source_surface(cr, e.surface, std::floor(m.tx) + e.dx, std::floor(m.ty) + e.dy);
   cairo_paint(cr);
   return true;
 }

@@ -123,7 +123,7 @@ class Renderer {
   // Walks the tree as drawing would, comparing with the last walk and adding what changed to
   // the region; returns whether anything of `o` changed, and its box with what is below.
   bool track(display::DisplayObject& o, const display::Matrix& parent, const display::ColorTransform& parentCt,
-             bool inside, Box& tree);
+             bool inside, bool direct, Box& tree);
   void damage(const Box& b);
   // Whether the kept picture may be used: same size, same fit, same stage colour.
   bool sameFrameAsLast(const display::Stage& stage) const;
@@ -149,6 +149,9 @@ class Renderer {
   // colour) after a change; false when it must be drawn directly: it changed since the last
   // frame, or it is too large to keep.
   bool drawCachedLeaf(cairo_t* cr, display::DisplayObject& o, const display::Matrix& m, const display::ColorTransform& ct);
+  // Whether the leaf is drawn from its image this frame (`known`: it was on screen the frame
+  // before); keeps the matrix the image is to be made with.
+  bool decideImage(display::DisplayObject& o, const display::Matrix& m, const display::ColorTransform& ct, bool known);
 
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
@@ -180,7 +183,9 @@ class Renderer {
     std::uint64_t version = 0;
     double a = 0, b = 0, c = 0, d = 0;
     display::ColorTransform ct;
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* surface = nullptr;  // made when first drawn after `ready`
+    bool ready = false;                  // drawn from its image (made with `made`)
+    display::Matrix made;
     int dx = 0, dy = 0;  // the image's corner from the object's whole-pixel origin
     int lastUsed = 0;
   };

@@ -83,6 +83,7 @@ class Child {
       buffer_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  pid_t pid() const { return pid_; }
   bool running() {
     if (pid_ <= 0) return false;
     int status = 0;
@@ -239,6 +240,14 @@ TEST(RoadWindow, TheClientInAWindowPlaysTheRoadToTheTableWithItsVideo) {
   // The felt of the bet areas is there at all (not a black or empty screen that matched).
   EXPECT_GT(litShare(seen, w, 20, BETS_FROM, 1116, BETS_TO), 0.5);
   EXPECT_TRUE(client->running()) << "the window closed by itself";
+  // A GL driver that draws on the CPU is learnt of in a child process and never loaded into the
+  // client's (once in, its tens of megabytes stay resident for good).
+  if (fileText(dir.path() + "/client.log").find("presenting through the window surface (the GL driver is") != std::string::npos) {
+    const std::string maps = fileText("/proc/" + std::to_string(client->pid()) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+    EXPECT_EQ(maps.find("libLLVM"), std::string::npos);
+  }
   const int status = client->stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
                                                              << fileText(dir.path() + "/client.log");
