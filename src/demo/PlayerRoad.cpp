@@ -203,13 +203,18 @@ void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
   chips.name = "chips";
   chips.awaited = "the chosen chips in the tray";
   chips.limitMs = o.stepLimitMs;
-  chips.act = [](Driver& d) {
-    if (!findShown(d.stage(), "saveChipBtn")) return;
+  // The chooser opens once the table has told the player's record, which on a slow machine can come
+  // after the table screen showed: the chips are picked whenever it shows, once.
+  static const auto pick = [](Driver& d) {
+    if (d.counts["chips picked"] || !findShown(d.stage(), "saveChipBtn")) return;
+    ++d.counts["chips picked"];
     for (const char* n : {"chipbtnS100", "chipbtnS500"})
       if (auto b = findShown(d.stage(), n)) tap(d.stage(), *b);
     if (auto save = findShown(d.stage(), "saveChipBtn")) tap(d.stage(), *save);
   };
+  chips.act = [](Driver& d) { pick(d); };
   chips.done = [](Driver& d) {
+    pick(d);
     if (auto close = findShown(d.stage(), "f_exit")) {
       // Once: the box fades out after the tap, and a tap on the fading box would start it again.
       if (!d.counts["alert closed"]++) tap(d.stage(), *close);
