@@ -154,8 +154,8 @@ int runClient(int argc, char** argv) {
   // What no view covers (the strip the table leaves above its screen, the bars of a fitted
   // window) shows the table's dark green rather than a blank white.
   stage->setColor(0x0B2A1B);
-  // The full music and exchange windows, in place of the framework's plain ones, before the
-  // start-up chain builds the panel host.
+  // The music and exchange windows live above the framework, which builds them only through
+  // these factories: installed before the start-up chain builds the panel host.
   music::install();
   exchange::install();
   auto entry = shell::Entry::create();

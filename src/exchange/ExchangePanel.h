@@ -79,7 +79,7 @@ class ExchangePanel : public platform::display::Sprite, public framework::Exchan
   platform::core::Subscription onStage_;
 };
 
-// Makes the panel host build this panel and the manual overlay in place of the plain ones
+// Makes the panel host build this panel and the manual overlay; a host built before has neither
 // (program-wide; call before the host is built).
 void install();
 

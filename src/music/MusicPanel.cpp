@@ -28,8 +28,7 @@ constexpr double OPEN_ALPHA = 0.9;
 constexpr double DRAG_ALPHA = 0.6;
 constexpr double FADE_SECONDS = 0.5;
 
-// The window's symbols replace the plain panel's of the same name, so they are loaded after the
-// host has loaded its own.
+// The window's own symbols, loaded once for every host that builds the panel.
 void loadMusicArt() {
   auto& lib = platform::art::ArtLibrary::shared();
   if (lib.has("$MusicItemBg")) return;

@@ -148,8 +148,8 @@ class MusicPanel : public platform::display::Sprite, public framework::MusicPane
   platform::core::Subscription onStage_, stageUp_;
 };
 
-// Makes the panel host build this panel in place of the plain one (program-wide; call before the
-// host is built).
+// Makes the panel host build this panel; a host built before has no music panel (program-wide;
+// call before the host is built).
 void install();
 
 }  // namespace music

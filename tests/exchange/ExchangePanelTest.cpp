@@ -8,6 +8,7 @@
 namespace {
 
 using framework::Kel;
+namespace display = platform::display;
 
 class ExchangePanelTest : public exchangetest::ExchangeFixture {};
 
@@ -172,6 +173,44 @@ TEST_F(ExchangePanelTest, TheLastRequestOfAFrameDecides) {
   EXPECT_EQ(panel->status(), 21);
   EXPECT_TRUE(panel->balanceView()->visible());
   EXPECT_FALSE(panel->creditView()->visible());
+}
+
+TEST_F(ExchangePanelTest, NothingCallsIntoAHostThatIsGone) {
+  // A second host with its own panel, opened and closing (fades, the frame step, the mask under
+  // way), then dropped: its panel's frame step and listeners go with it.
+  auto host = framework::Panels::create("");
+  stage->addChild(host);
+  host->openCreditExchange("u1", 100, 0, "1:1", "1:1");
+  frame();
+  loop.advance(100);
+  host->closeExchange();
+  frame();
+  stage->removeChild(host);
+  std::weak_ptr<framework::Panels> gone = host;
+  std::weak_ptr<framework::ExchangePanelFace> goneExchange = host->exchangePanel;
+  host.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_TRUE(goneExchange.expired());
+  loop.advance(2000);
+  framework::KelStatusEvent e(framework::SET_PANELS_SCALE);
+  Kel::dispatchEvent(e);
+  stage->setScaleMode(display::StageScaleMode::NoScale);
+  stage->setScreenSize(1300, 700);
+}
+
+TEST_F(ExchangePanelTest, AModalAlertOverThePanelLeavesTheStageDimmedWhenClosed) {
+  Kel::openCreditExchange("u1", 100, 0, "1:1", "");
+  frame();
+  Kel::createAlert("modal", "");
+  settle();
+  Kel::closeAlert();
+  settle();
+  EXPECT_FALSE(panels->alertPanel->visible());
+  EXPECT_TRUE(panels->backMask->visible());
+  Kel::closeExchange();
+  frame();
+  settle();
+  EXPECT_FALSE(panels->backMask->visible());
 }
 
 TEST_F(ExchangePanelTest, AViewReopenedDuringItsFadeOutEndsShown) {

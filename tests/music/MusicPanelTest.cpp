@@ -39,6 +39,14 @@ TEST_F(MusicPanelTest, TheFacadeReachesTheFullPanel) {
   EXPECT_EQ(Kel::getMusicPlayLabel(), "live03");
 }
 
+TEST_F(MusicPanelTest, TrackAddressesFollowTheBasePath) {
+  EXPECT_EQ(panel->trackUrl("bgm/live01.mp3"), "bgm/live01.mp3");  // system path "" in the application
+  auto host = framework::Panels::create("http://login.example.test/");
+  auto other = std::dynamic_pointer_cast<music::MusicPanel>(host->musicPanel);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->trackUrl("bgm/live01.mp3"), "http://login.example.test/app/flash/publicvxk/bgm/live01.mp3");
+}
+
 TEST_F(MusicPanelTest, ThePlayListMovesOnWrapsAndKeepsAPlayingMemberWhenNotForced) {
   Kel::playMusicList(kShellList, false);
   EXPECT_EQ(Kel::getMusicPlayLabel(), "live01");

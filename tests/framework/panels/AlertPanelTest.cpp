@@ -98,22 +98,6 @@ TEST_F(AlertBox, ModalAlertsTakeTheMaskAndNonModalOnesGiveItUp) {
   EXPECT_EQ(box().textField()->text(), "plain");
 }
 
-TEST_F(AlertBox, AModalAlertOverTheExchangePanelLeavesTheStageDimmedWhenClosed) {
-  start();
-  Kel::openCreditExchange("u1", 100, 0, "1:1", "");
-  frame();
-  Kel::createAlert("modal", "");
-  settle();
-  Kel::closeAlert();
-  settle();
-  EXPECT_FALSE(box().visible());
-  EXPECT_TRUE(panels->backMask->visible());
-  Kel::closeExchange();
-  frame();
-  settle();
-  EXPECT_FALSE(panels->backMask->visible());
-}
-
 TEST_F(AlertBox, ClosingFadesOutAndANewAlertDuringTheFadeComesBack) {
   start();
   Kel::createAlert("one", "");

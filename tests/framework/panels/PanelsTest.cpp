@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/kel/Kel.h"
-#include "framework/kel/panels/ExchangePanel.h"
-#include "framework/kel/panels/MusicPanel.h"
+#include "tests/framework/panels/PanelDoubles.h"
 #include "tests/framework/panels/PanelsFixture.h"
 #include "tests/support/Input.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -12,7 +12,14 @@ using framework::Kel;
 using framework::Panels;
 namespace display = platform::display;
 
-class PanelHost : public panelstest::PanelsFixture {};
+class PanelHost : public panelstest::PanelsFixture {
+ protected:
+  void SetUp() override {
+    PanelsFixture::SetUp();
+    doubles = std::make_unique<panelstest::InstalledDoubles>();
+  }
+  std::unique_ptr<panelstest::InstalledDoubles> doubles;
+};
 
 TEST_F(PanelHost, LayersAreFixedBottomToTop) {
   start();
@@ -22,12 +29,11 @@ TEST_F(PanelHost, LayersAreFixedBottomToTop) {
   EXPECT_EQ(panels->getChildAt(2), panels->loadingPrompt);
   auto& windows = *panels->dynamicPanel;
   ASSERT_EQ(windows.numChildren(), 4);
-  EXPECT_EQ(windows.getChildAt(0), panels->exchangePanel->panelObject());
-  EXPECT_EQ(windows.getChildAt(1), panels->helpMov);
-  EXPECT_EQ(windows.getChildAt(2), panels->musicPanel->panelObject());
+  EXPECT_EQ(windows.getChildAt(0), doubles->exchange->obj);
+  EXPECT_EQ(windows.getChildAt(1), doubles->helpMov);
+  EXPECT_EQ(windows.getChildAt(2), doubles->music->obj);
   EXPECT_EQ(windows.getChildAt(3), panels->alertPanel);
-  // The plain manual overlay stays hidden; the mask starts hidden and transparent.
-  EXPECT_FALSE(panels->helpMov->visible());
+  // The mask starts hidden and transparent.
   EXPECT_FALSE(panels->backMask->visible());
   EXPECT_EQ(panels->backMask->alpha(), 0);
   // Drawn to the stage's size once on the stage.
@@ -102,36 +108,10 @@ TEST_F(PanelHost, TheFacadeScalesTheFourWindowsUnderNoScale) {
   EXPECT_EQ(panels->scaleX(), 1);
 }
 
-TEST_F(PanelHost, AHigherLayerMayReplaceTheMusicAndExchangePanels) {
-  struct Music final : framework::MusicPanelFace {
-    std::shared_ptr<display::DisplayObject> panelObject() override { return obj; }
-    void setRepertoire(const framework::XmlDoc&) override { calls.push_back("setRepertoire"); }
-    void muteMusic(bool m) override { calls.push_back(m ? "mute" : "unmute"); }
-    void volumeSet(std::int32_t v) override { calls.push_back("volume" + std::to_string(v)); }
-    std::int32_t getVolume() const override { return 33; }
-    bool getMusicMute() const override { return true; }
-    void playMusicIndex(std::int32_t i, bool) override { calls.push_back("index" + std::to_string(i)); }
-    void playMusic(const std::string& l, bool) override { calls.push_back("play " + l); }
-    void playMusicList(const std::vector<std::string>& l, bool f) override {
-      calls.push_back("list" + std::to_string(l.size()) + (f ? "!" : ""));
-    }
-    std::int32_t getMusicPlayIndex() const override { return 7; }
-    std::string getMusicPlayLabel() const override { return "live07"; }
-    void openMusicPanel() override { calls.push_back("open"); }
-    void closeMusicPanel() override { calls.push_back("close"); }
-    std::shared_ptr<display::Sprite> obj = display::Sprite::create("fullMusic");
-    std::vector<std::string> calls;
-  };
-  auto music = std::make_shared<Music>();
-  std::string pathSeen;
-  Panels::setMusicPanelFactory([&](Panels&, const std::string& path) {
-    pathSeen = path;
-    return music;
-  });
+TEST_F(PanelHost, TheFacadeReachesTheInstalledMusicAndExchangePanels) {
   panels = Panels::create("http://login.example.test/");
   start();
-  EXPECT_EQ(pathSeen, "http://login.example.test/");
-  EXPECT_EQ(panels->dynamicPanel->getChildAt(2), music->obj);
+  EXPECT_EQ(doubles->pathSeen, "http://login.example.test/");
   Kel::muteMusic(true);
   Kel::playMusicList({"live01", "live02"}, false);
   Kel::playMusic("live02");
@@ -139,13 +119,50 @@ TEST_F(PanelHost, AHigherLayerMayReplaceTheMusicAndExchangePanels) {
   Kel::volumeSet(50);
   Kel::musicControlPanelOpen(true);
   Kel::musicControlPanelClose();
-  EXPECT_EQ(music->calls, (std::vector<std::string>{"mute", "list2", "play live02", "index1", "volume50", "open", "close"}));
+  EXPECT_EQ(doubles->music->calls,
+            (std::vector<std::string>{"mute", "list2", "play live02", "index1", "volume50", "open", "close"}));
   EXPECT_EQ(Kel::getVolume(), 33);
   EXPECT_TRUE(Kel::getMusicMute());
   EXPECT_EQ(Kel::getMusicPlayIndex(), 7);
   EXPECT_EQ(Kel::getMusicPlayLabel(), "live07");
-  // The plain exchange panel is still the default.
-  EXPECT_NE(std::dynamic_pointer_cast<framework::ExchangePanel>(panels->exchangePanel), nullptr);
+  Kel::openCreditExchange("player7", 100, 20, "1:1,2:1", "2:1");
+  Kel::openBalanceExchange(1, 2, 3);
+  Kel::closeExchange();
+  EXPECT_EQ(doubles->exchange->calls, (std::vector<std::string>{"credit player7 100 20 1:1,2:1 2:1", "balance 1 2 3", "close"}));
+}
+
+// A program that installs no music or exchange layer: the host still stands, says what is
+// missing, and every request for the missing windows is refused without harm.
+class BareHost : public panelstest::PanelsFixture {};
+
+TEST_F(BareHost, WithoutTheHigherLayerItsRequestsAreLoggedAndRefused) {
+  testsupport::LogCapture log;
+  start();
+  EXPECT_EQ(panels->musicPanel, nullptr);
+  EXPECT_EQ(panels->exchangePanel, nullptr);
+  EXPECT_EQ(panels->helpMov, nullptr);
+  ASSERT_EQ(panels->dynamicPanel->numChildren(), 1);
+  EXPECT_EQ(panels->dynamicPanel->getChildAt(0), panels->alertPanel);
+  EXPECT_TRUE(log.contains("no music panel is installed")) << log.all();
+  EXPECT_TRUE(log.contains("no exchange panel is installed")) << log.all();
+  EXPECT_TRUE(log.contains("no exchange manual movie is installed")) << log.all();
+
+  const std::size_t errorsBefore = log.countAtLeast(platform::core::LogLevel::Error);
+  Kel::playMusicList({"live01"}, true);
+  Kel::musicControlPanelOpen(true);
+  Kel::openCreditExchange("player7", 100, 0, "1:1", "1:1");
+  Kel::closeExchange();
+  EXPECT_EQ(log.countAtLeast(platform::core::LogLevel::Error), errorsBefore + 4);
+  EXPECT_TRUE(log.contains("openCreditExchange refused")) << log.all();
+  EXPECT_EQ(Kel::getVolume(), 0);
+  EXPECT_FALSE(Kel::getMusicMute());
+  EXPECT_EQ(Kel::getMusicPlayIndex(), -1);
+  EXPECT_EQ(Kel::getMusicPlayLabel(), "");
+  // The host's own windows work as ever.
+  Kel::setPanelsScale(1.5);
+  Kel::createAlert("still here", "", true, true);
+  frame();
+  EXPECT_TRUE(panels->alertPanel->visible());
 }
 
 // ---- loading prompt ---------------------------------------------------------------------------
@@ -246,7 +263,7 @@ TEST_F(PanelHost, CallsMadeBeforeTheFacadeIsReadyReachThePanelsOnItsFirstFrame) 
 
 TEST_F(PanelHost, NothingCallsIntoAHostThatIsGone) {
   // A host that the facade does not hold, driven directly, then dropped with everything under
-  // way: fades, the exchange panel's frame step, the mask, the bus and stage listeners.
+  // way: fades, the mask, the bus and stage listeners.
   auto host = Panels::create("");
   stage->addChild(host);
   host->createAlert("bye", "", true, true);

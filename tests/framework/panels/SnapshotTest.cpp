@@ -91,7 +91,7 @@ TEST_F(PanelSnapshots, LoadingPrompt) {
   ASSERT_TRUE(zoom.writePng("build/snapshots/loading-zoom.png").ok());
 }
 
-TEST_F(PanelSnapshots, LaunchWebViewAndPlainWindows) {
+TEST_F(PanelSnapshots, LaunchAndWebView) {
   start();
   auto launch = platform::art::ArtLibrary::shared().create("$Launch");
   main->addChild(launch);
@@ -111,20 +111,6 @@ TEST_F(PanelSnapshots, LaunchWebViewAndPlainWindows) {
   EXPECT_NE(rgb(renderer.pixel(static_cast<int>(corner.x), static_cast<int>(corner.y))), 0xCCCCCCu);
   EXPECT_EQ(rgb(renderer.pixel(500, 300)), 0xCCCCCCu);
   web->hide();
-
-  panels->setRepertoire(framework::parseXml("<data><bgm><music label=\"live01\">a.mp3</music></bgm></data>"));
-  Kel::musicControlPanelOpen();
-  Kel::muteMusic(true);
-  settle();
-  renderer.render(*stage);
-  ASSERT_TRUE(renderer.writePng("build/snapshots/music.png").ok());
-  Kel::musicControlPanelClose();
-
-  Kel::openCreditExchange("player7", 12.5678, 1000, "1:1,1:100", "1:100");
-  frame();
-  settle();
-  renderer.render(*stage);
-  ASSERT_TRUE(renderer.writePng("build/snapshots/exchange.png").ok());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // What the panel host needs of the background-music panel and of the exchange panel. Those
 // panels belong to a layer above the framework; the host builds them through factories that the
-// higher layer installs (Panels::setMusicPanelFactory, setExchangePanelFactory) and, until then,
-// builds the plain ones of this folder. The facade's operations reach them one to one.
+// higher layer installs (Panels::setMusicPanelFactory, setExchangePanelFactory). The facade's
+// operations reach them one to one.
 //
 // Everything runs on the loop's thread.
 

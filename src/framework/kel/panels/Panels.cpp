@@ -1,9 +1,7 @@
 #include "framework/kel/panels/Panels.h"
 
-#include "framework/kel/panels/ExchangePanel.h"
-#include "framework/kel/panels/HelpMov.h"
-#include "framework/kel/panels/MusicPanel.h"
 #include "framework/kel/panels/PanelCentre.h"
+#include "platform/core/Log.h"
 #include "platform/display/Events.h"
 #include "platform/display/Stage.h"
 
@@ -50,12 +48,17 @@ void Panels::build() {
   dynamicPanel = display::Sprite::create("dynamicPanel");
   addChild(dynamicPanel);
 
+  // The framework cannot build these windows itself: their layer sits above it. A program that
+  // forgot to install one still runs, without that window, and says so once here.
   const Factories& f = factories();
-  exchangePanel = f.exchange ? f.exchange(*this) : ExchangePanel::create(*this);
+  if (f.exchange) exchangePanel = f.exchange(*this);
+  else platform::core::log::error("Panels: no exchange panel is installed; credit and balance exchanges are refused");
   if (exchangePanel) dynamicPanel->addChild(exchangePanel->panelObject());
-  helpMov = f.helpMov ? f.helpMov(*this) : HelpMov::create(*this);
+  if (f.helpMov) helpMov = f.helpMov(*this);
+  else platform::core::log::error("Panels: no exchange manual movie is installed");
   if (helpMov) dynamicPanel->addChild(helpMov);
-  musicPanel = f.music ? f.music(*this, customPath) : MusicPanel::create(*this, customPath);
+  if (f.music) musicPanel = f.music(*this, customPath);
+  else platform::core::log::error("Panels: no music panel is installed; background music is refused");
   if (musicPanel) dynamicPanel->addChild(musicPanel->panelObject());
   alertPanel = std::make_shared<AlertPanel>(*this);
   alertPanel->build();
@@ -112,44 +115,57 @@ void Panels::closeLoadingPrompt() { loadingPrompt->closeLoadingPrompt(); }
 void Panels::setLoadingPromptProgress(std::int32_t percent) { loadingPrompt->setLoadingPromptProgress(percent); }
 void Panels::closeLoadingPromptProgress() { loadingPrompt->closeLoadingPromptProgress(); }
 
+bool Panels::musicFor(const char* request) const {
+  if (musicPanel) return true;
+  platform::core::log::error(std::string("Panels: ") + request + " refused: no music panel is installed");
+  return false;
+}
+
+bool Panels::exchangeFor(const char* request) const {
+  if (exchangePanel) return true;
+  platform::core::log::error(std::string("Panels: ") + request + " refused: no exchange panel is installed");
+  return false;
+}
+
 void Panels::setRepertoire(const XmlDoc& config) {
-  if (musicPanel) musicPanel->setRepertoire(config);
+  if (musicFor("setRepertoire")) musicPanel->setRepertoire(config);
 }
 void Panels::muteMusic(bool mute) {
-  if (musicPanel) musicPanel->muteMusic(mute);
+  if (musicFor("muteMusic")) musicPanel->muteMusic(mute);
 }
 void Panels::volumeSet(std::int32_t volume) {
-  if (musicPanel) musicPanel->volumeSet(volume);
+  if (musicFor("volumeSet")) musicPanel->volumeSet(volume);
 }
 std::int32_t Panels::getVolume() const { return musicPanel ? musicPanel->getVolume() : 0; }
 bool Panels::getMusicMute() const { return musicPanel && musicPanel->getMusicMute(); }
 void Panels::playMusicIndex(std::int32_t index, bool forced) {
-  if (musicPanel) musicPanel->playMusicIndex(index, forced);
+  if (musicFor("playMusicIndex")) musicPanel->playMusicIndex(index, forced);
 }
 void Panels::playMusic(const std::string& label, bool forced) {
-  if (musicPanel) musicPanel->playMusic(label, forced);
+  if (musicFor("playMusic")) musicPanel->playMusic(label, forced);
 }
 void Panels::playMusicList(const std::vector<std::string>& labels, bool forced) {
-  if (musicPanel) musicPanel->playMusicList(labels, forced);
+  if (musicFor("playMusicList")) musicPanel->playMusicList(labels, forced);
 }
 std::int32_t Panels::getMusicPlayIndex() const { return musicPanel ? musicPanel->getMusicPlayIndex() : -1; }
 std::string Panels::getMusicPlayLabel() const { return musicPanel ? musicPanel->getMusicPlayLabel() : ""; }
 void Panels::openMusicPanel() {
-  if (musicPanel) musicPanel->openMusicPanel();
+  if (musicFor("openMusicPanel")) musicPanel->openMusicPanel();
 }
 void Panels::closeMusicPanel() {
-  if (musicPanel) musicPanel->closeMusicPanel();
+  if (musicFor("closeMusicPanel")) musicPanel->closeMusicPanel();
 }
 
 void Panels::openCreditExchange(const std::string& userId, double balance, double credit, const std::string& ratioList,
                                 const std::string& currentRatio) {
-  if (exchangePanel) exchangePanel->openCreditExchange(userId, balance, credit, ratioList, currentRatio);
+  if (exchangeFor("openCreditExchange"))
+    exchangePanel->openCreditExchange(userId, balance, credit, ratioList, currentRatio);
 }
 void Panels::openBalanceExchange(double credit, double exchangedBalance, double balance) {
-  if (exchangePanel) exchangePanel->openBalanceExchange(credit, exchangedBalance, balance);
+  if (exchangeFor("openBalanceExchange")) exchangePanel->openBalanceExchange(credit, exchangedBalance, balance);
 }
 void Panels::closeExchange() {
-  if (exchangePanel) exchangePanel->closeExchange();
+  if (exchangeFor("closeExchange")) exchangePanel->closeExchange();
 }
 
 }  // namespace framework

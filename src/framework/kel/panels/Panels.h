@@ -12,7 +12,9 @@
 // when the host first reaches the stage and on every resize; the host itself never moves.
 //
 // The music panel, the exchange panel and the manual movie belong to a higher layer: they are
-// built through factories that layer installs, by default as the plain panels of this folder.
+// built through factories that layer installs. A host built before they are installed has none of
+// them; it logs that as an error, and the facade's requests for them do nothing (queries answer
+// as a stopped, unmuted player at volume 0 would).
 //
 // Two-phase: the constructor only keeps the base path; build() (or create()) makes the layers and
 // the five panels in order. Ownership: the host owns its panels as children; a panel holds the
@@ -48,8 +50,8 @@ class Panels : public platform::display::Sprite, public PanelsFace {
   static std::shared_ptr<Panels> create(const std::string& customPath = "");
   void build();
 
-  // How the three windows of the higher layer are made (program-wide); nullptr restores the
-  // plain panels. Each factory gives a panel that is already built.
+  // How the three windows of the higher layer are made (program-wide); nullptr uninstalls one.
+  // Each factory gives a panel that is already built.
   static void setMusicPanelFactory(MusicPanelFactory factory);
   static void setExchangePanelFactory(ExchangePanelFactory factory);
   static void setHelpMovFactory(HelpMovFactory factory);
@@ -101,6 +103,9 @@ class Panels : public platform::display::Sprite, public PanelsFace {
 
  private:
   void redrawMask();
+  // Whether the window a request goes to is there; a request without it is logged and refused.
+  bool musicFor(const char* request) const;
+  bool exchangeFor(const char* request) const;
 
   platform::core::Subscription onStage_, resizeSub_;
 };
