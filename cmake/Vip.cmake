@@ -47,12 +47,19 @@ endfunction()
 
 # vip_test(name SOURCES ... [DEPS ...]): a GoogleTest program, each test registered with CTest.
 function(vip_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} test_support GTest::gmock GTest::gtest_main)
   vip_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300
+  # SERIAL: the program's tests run real processes on the real clock (a client in a window with its
+  # video, against the simulator); beside the whole suite on every core their step limits measure
+  # the machine's load rather than the client, so they run alone.
+  set(serial FALSE)
+  if(A_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
