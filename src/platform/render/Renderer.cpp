@@ -176,6 +176,7 @@ Renderer::~Renderer() {
   for (auto& [k, e] : bitmaps_) cairo_surface_destroy(e.surface);
   for (auto& [k, e] : rasters_) cairo_surface_destroy(e.surface);
   for (auto& [k, e] : texts_) g_object_unref(reinterpret_cast<PangoLayout*>(e.layout));
+  if (scratch_) cairo_surface_destroy(scratch_);
   cairo_surface_destroy(surface_);
 }
 
@@ -483,11 +484,14 @@ void Renderer::paint(Stage& stage, bool whole) {
   lastScreen_ = screen_;
   lastColor_ = stage.color();
   if (!areas_.empty()) {
-    cairo_t* cr = cairo_create(surface_);
-    if (!whole) {
-      for (const Box& b : region_) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-      cairo_clip(cr);
+    // A part is drawn unclipped on a scratch image and its boxes copied over the kept picture:
+    // cairo cuts every path at the clip before rasterising, and a path cut at a box's edge
+    // comes out a shade apart at its antialiased edges from the same path drawn whole.
+    if (!whole && (!scratch_ || cairo_image_surface_get_width(scratch_) != width_ || cairo_image_surface_get_height(scratch_) != height_)) {
+      if (scratch_) cairo_surface_destroy(scratch_);
+      scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
     }
+    cairo_t* cr = cairo_create(whole ? surface_ : scratch_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_paint(cr);
@@ -505,6 +509,19 @@ void Renderer::paint(Stage& stage, bool whole) {
     tracking_ = false;
     cull_ = false;
     cairo_destroy(cr);
+    if (!whole) {
+      cairo_surface_flush(scratch_);
+      cairo_surface_flush(surface_);
+      const int stride = cairo_image_surface_get_stride(surface_);
+      const std::uint8_t* from = cairo_image_surface_get_data(scratch_);
+      std::uint8_t* to = cairo_image_surface_get_data(surface_);
+      for (const Box& b : region_)
+        for (int y = b.y0; y < b.y1; ++y) {
+          const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(b.x0) * 4;
+          std::memcpy(to + at, from + at, static_cast<std::size_t>(b.x1 - b.x0) * 4);
+        }
+      cairo_surface_mark_dirty(surface_);
+    }
   }
   if (frames_ % PRUNE_EVERY == 0) prune();
 }

@@ -155,6 +155,8 @@ class Renderer {
 
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
+  // Where a part of the picture is drawn before its boxes are copied over surface_.
+  cairo_surface_t* scratch_ = nullptr;
   std::uint64_t drawnVersion_ = 0;
   int drawnW_ = 0, drawnH_ = 0;
   int drawn_ = 0;

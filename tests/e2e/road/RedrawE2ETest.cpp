@@ -98,9 +98,7 @@ class RedrawE2E : public shelltest::ShellFixture {
   bool mismatch = false, failed = false;
 };
 
-// Off until it passes: at the table, two pixels of a gold line over the dealer's video come out
-// one shade apart repainted in parts (cairo composites a clipped draw a step differently).
-TEST_F(RedrawE2E, DISABLED_TheRoadToTheTableAndBackLooksTheSameRepaintedInParts) {
+TEST_F(RedrawE2E, TheRoadToTheTableAndBackLooksTheSameRepaintedInParts) {
   demo::RoadOptions road;
   road.video = false;
   play(road, 1000);

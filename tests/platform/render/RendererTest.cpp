@@ -359,9 +359,13 @@ namespace {
 // draws everything every frame. Their pictures must be the same, pixel for pixel.
 struct TwoWays {
   testsupport::ManualLoop loop;
-  std::shared_ptr<Stage> stage = Stage::create(loop.runtime, 300, 200);
-  Renderer partial{450, 300}, whole{450, 300};  // a fit of 1.5: objects land between pixels
-  TwoWays() { stage->setScreenSize(450, 300); }
+  std::shared_ptr<Stage> stage;
+  Renderer partial, whole;
+  // By default a fit of 1.5: objects land between pixels.
+  TwoWays(int w = 300, int h = 200, int sw = 450, int sh = 300)
+      : stage(Stage::create(loop.runtime, w, h)), partial(sw, sh), whole(sw, sh) {
+    stage->setScreenSize(sw, sh);
+  }
   // Returns the share of the image the partial renderer painted.
   double frame(const std::string& what) {
     whole.render(*stage);
@@ -521,4 +525,35 @@ TEST(Renderer, AChangeRepaintsWhereTheObjectWasAndIsAndASizeChangeRepaintsAll) {
   t.stage->setScaleMode(StageScaleMode::NoScale);
   t.frame("a change of fit");
   EXPECT_TRUE(t.partial.lastWasFull());
+}
+
+TEST(Renderer, AShapeCutByARepaintedBoxKeepsItsEdgesShadeForShade) {
+  // A panel too large to keep as an image, drawn directly over a playing video: each picture
+  // repaints the video's box, which cuts through the panel's rounded corner and its line.
+  TwoWays t(1136, 640, 1136, 640);
+  auto clipped = Sprite::create();
+  auto clip = rect(0, 0, 1136, 640, 0);
+  t.stage->addChild(clip);
+  clipped->setMask(clip);
+  t.stage->addChild(clipped);
+  auto video = VideoSurface::create(320, 240);
+  video->setScaleX(1.7);
+  video->setScaleY(1.275);
+  video->setPosition(13.5, 60);
+  clipped->addChild(video);
+  auto panel = Shape::create();
+  panel->graphics().lineStyle(2, 0xFFE082);
+  panel->graphics().beginFill(0x102027, 0.94);
+  panel->graphics().drawRoundRect(0, 0, 730, 530, 28, 28);
+  panel->setPosition(400, 50);
+  clipped->addChild(panel);
+  ASSERT_GE(t.frame("the first frame"), 1.0);
+  std::vector<std::uint8_t> picture(160 * 90 * 4);
+  for (int n = 1; n <= 6; ++n) {
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 5 + n * 11);
+    ASSERT_TRUE(video->setFrame(160, 90, picture));
+    const double share = t.frame("picture " + std::to_string(n));
+    ASSERT_GE(share, 0) << n;
+    EXPECT_LT(share, 0.6) << n;
+  }
 }
