@@ -85,8 +85,4 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual void removeHandle() = 0;
 };
 
-// The video name of a game type and table code: each digit d becomes the d-th letter of the
-// alphabet, any other character "a" (3001 and "25" give "daabcf").
-std::string videoNameOf(const std::string& gameType, const std::string& gameCode);
-
 }  // namespace game
