@@ -107,4 +107,13 @@ ResultInfo decodeResult(std::string_view code) {
   return r;
 }
 
+std::string videoNameOf(std::string_view gameType, std::string_view tableCode) {
+  std::string out;
+  out.reserve(gameType.size() + tableCode.size());
+  for (std::string_view part : {gameType, tableCode}) {
+    for (char c : part) out.push_back(c >= '0' && c <= '9' ? static_cast<char>('a' + (c - '0')) : 'a');
+  }
+  return out;
+}
+
 }  // namespace game

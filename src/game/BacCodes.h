@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -63,5 +64,11 @@ struct ResultInfo {
 int resultClass(std::string_view codeText);
 
 ResultInfo decodeResult(std::string_view code);
+
+// The name of a table's video application on the video servers, for the client and the
+// simulator alike: the game type followed by the table code, each digit d written as the d-th
+// letter and any other character as "a" ("3001" and "25" give "daabcf", "3001" and "0A"
+// "daabaa"), so the name is a plain word whatever the server does with digits in names.
+std::string videoNameOf(std::string_view gameType, std::string_view tableCode);
 
 }  // namespace game

@@ -18,9 +18,7 @@ namespace game {
 
 class GameDefine;
 
-class BetManager : public platform::core::EventDispatcher,
-                   public BetManagerFace,
-                   public std::enable_shared_from_this<BetManager> {
+class BetManager : public platform::core::EventDispatcher, public BetManagerFace {
  public:
   static constexpr int SLOTS = 200;
 

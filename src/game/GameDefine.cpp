@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/BacCodes.h"
 #include "game/BacLimitChecker.h"
 #include "game/BacVip.h"
 #include "game/BacVipLimiter.h"
@@ -13,10 +14,7 @@ constexpr const char* kAbstract = "Abstract method must overridden!";
 }
 
 std::string GameDefine::videoPath() const {
-  std::string digits = std::to_string(gameType_) + std::to_string(gameCode_);
-  std::string out;
-  for (char ch : digits) out.push_back(ch >= '0' && ch <= '9' ? static_cast<char>('a' + (ch - '0')) : 'a');
-  return out;
+  return videoNameOf(std::to_string(gameType_), std::to_string(gameCode_));
 }
 
 std::shared_ptr<BetManager> GameDefine::getBetManager() const { throw std::logic_error(kAbstract); }

@@ -18,7 +18,7 @@ class GameDefine {
   explicit GameDefine(std::int32_t gameCode = 1) : gameCode_(gameCode) {}
   virtual ~GameDefine() = default;
 
-  // The decimal game type and table number, each digit d written as the d-th letter ("daabcf").
+  // The video name (videoNameOf) of the decimal game type and table number ("daabcf").
   std::string videoPath() const;
   std::int32_t gameType() const { return gameType_; }
   std::int32_t gameCode() const { return gameCode_; }

@@ -51,6 +51,9 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual const std::optional<std::string>& videoName() const = 0;
   // The set of the last pending or committed bet event, whichever came last.
   virtual std::shared_ptr<BetManager> betInfo() const = 0;
+  // Whether a committed bet is on its way to the game server: the session sends one at a time,
+  // so a commit meanwhile sends nothing.
+  virtual bool betInFlight() const = 0;
   virtual double finalBet() const = 0;
   virtual const platform::core::Value& poolInfo() const = 0;
   virtual std::shared_ptr<LimiterFace> limiter() const = 0;
@@ -84,9 +87,5 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual void stopBgm() = 0;
   virtual void removeHandle() = 0;
 };
-
-// The video name of a game type and table code: each digit d becomes the d-th letter of the
-// alphabet, any other character "a" (3001 and "25" give "daabcf").
-std::string videoNameOf(const std::string& gameType, const std::string& gameCode);
 
 }  // namespace game

@@ -17,10 +17,4 @@ std::shared_ptr<const UserInfo> LiveGameEvent::userInfo() const { return held<st
 std::shared_ptr<BetManager> LiveGameEvent::betManager() const { return held<std::shared_ptr<BetManager>>(data); }
 std::shared_ptr<LimiterFace> LiveGameEvent::limiter() const { return held<std::shared_ptr<LimiterFace>>(data); }
 
-std::string videoNameOf(const std::string& gameType, const std::string& gameCode) {
-  std::string out;
-  for (char ch : gameType + gameCode) out.push_back(ch >= '0' && ch <= '9' ? static_cast<char>('a' + (ch - '0')) : 'a');
-  return out;
-}
-
 }  // namespace game

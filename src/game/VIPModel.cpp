@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/kel/Kel.h"
+#include "game/BacCodes.h"
 #include "game/BacVip.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"

@@ -39,6 +39,7 @@ class VIPModel : public IVIPModel {
   const std::optional<std::string>& defaultIp() const override { return defaultIp_; }
   const std::optional<std::string>& videoName() const override { return videoName_; }
   std::shared_ptr<BetManager> betInfo() const override { return betInfo_; }
+  bool betInFlight() const override { return session_ && session_->betInFlight(); }
   double finalBet() const override { return finalBet_; }
   const platform::core::Value& poolInfo() const override { return poolInfo_; }
   std::shared_ptr<LimiterFace> limiter() const override { return limiter_; }

@@ -111,7 +111,7 @@ void BacVIPHallAPPMain::connect() {
   hall_ = std::dynamic_pointer_cast<shell::Hall>(Kel::hall());
   balance_.reset();
   if (hall_) {
-    balance_ = hall_->platform::core::EventDispatcher::subscribe(HallEvent::ON_UPDATE_BALANCE, [this](Event& e) { onBalance(e); });
+    balance_ = hall_->subscribe(HallEvent::ON_UPDATE_BALANCE, [this](Event& e) { onBalance(e); });
     hall_->updateBalance();
   } else {
     log::warn("lobby: no lobby connection to ask for the balance");

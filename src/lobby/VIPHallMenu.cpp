@@ -13,10 +13,10 @@ using platform::core::Value;
 
 VIPHallMenu::VIPHallMenu(std::shared_ptr<shell::Hall2> hall)
     : hall_(hall ? std::move(hall) : std::make_shared<shell::Hall2>()) {
-  status_ = hall_->platform::core::EventDispatcher::subscribe(HallEvent::NET_STATUS, [this](Event& e) { onNetStatus(e); });
-  login_ = hall_->platform::core::EventDispatcher::subscribe(HallEvent::ON_LOGIN_BY_SID, [this](Event& e) { onLogin(e); });
-  gameInfo_ = hall_->platform::core::EventDispatcher::subscribe(HallEvent::GAME_INFO, [this](Event& e) { onGameInfo(e); });
-  hallInfo_ = hall_->platform::core::EventDispatcher::subscribe(HallEvent::HALL_INFO, [this](Event& e) { onHallInfo(e); });
+  status_ = hall_->subscribe(HallEvent::NET_STATUS, [this](Event& e) { onNetStatus(e); });
+  login_ = hall_->subscribe(HallEvent::ON_LOGIN_BY_SID, [this](Event& e) { onLogin(e); });
+  gameInfo_ = hall_->subscribe(HallEvent::GAME_INFO, [this](Event& e) { onGameInfo(e); });
+  hallInfo_ = hall_->subscribe(HallEvent::HALL_INFO, [this](Event& e) { onHallInfo(e); });
 }
 
 VIPHallMenu::~VIPHallMenu() { close(); }

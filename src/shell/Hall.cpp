@@ -5,23 +5,12 @@
 #include "platform/core/Log.h"
 #include "platform/net/http/HttpClient.h"
 #include "platform/net/remoting/RemotingConnection.h"
-#include "platform/net/rtmp/NetConnection.h"
 #include "shell/LoginInfo.h"
 
 namespace shell {
 
 using framework::HallEvent;
 using platform::core::Value;
-namespace rtmp = platform::net::rtmp;
-
-namespace {
-
-const Value& argAt(const std::vector<Value>& a, std::size_t i) {
-  static const Value none;
-  return i < a.size() ? a[i] : none;
-}
-
-}  // namespace
 
 Hall::Hall(std::string name) : name_(std::move(name)), lobbyType_(lobbyTypeOf(name_)) {}
 
@@ -72,30 +61,21 @@ void Hall::connect(const std::string& baseUrl, const std::string& extra) {
 
 void Hall::openRtmp() {
   if (closed_) return;
-  nc_ = std::make_unique<rtmp::NetConnection>();
   auto one = [this](void (Hall::*fn)(const Value&)) {
     return [this, fn](const std::vector<Value>& a) { (this->*fn)(argAt(a, 0)); };
   };
-  nc_->client["onLogin"] = [this](const std::vector<Value>& a) { onLogin(argAt(a, 0), argAt(a, 1), false); };
-  nc_->client["onLoginBySid"] = [this](const std::vector<Value>& a) { onLogin(argAt(a, 0), argAt(a, 1), true); };
-  nc_->client["onUpdateHallInfo"] = one(&Hall::onUpdateHallInfo);
-  nc_->client["onUpdateGameInfo"] = one(&Hall::onUpdateGameInfo);
-  nc_->client["onUpdateGameInfo2"] = one(&Hall::onUpdateGameInfo2);
-  nc_->client["onUpdateVTableList"] = one(&Hall::onUpdateVTableList);
-  nc_->client["onUpdateBalance"] = one(&Hall::onUpdateBalance);
-  nc_->client["onChangePassword"] = one(&Hall::onChangePassword);
-  nc_->client["onChkIp"] = one(&Hall::onChkIp);
-  nc_->client["onGameCloseList"] = one(&Hall::onGameCloseList);
-  nc_->client["onMaintainLobby"] = one(&Hall::onMaintainLobby);
-  ncStatus_ = nc_->addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this](platform::core::Event& e) {
-    onStatus(static_cast<rtmp::NetStatusEvent&>(e).code());
-  });
   static thread_local std::minstd_rand pickSource{std::random_device{}()};
   const int pick = static_cast<int>(pickSource() % 9);
-  nc_->connect(serviceUrl(name_, ip_, pick));
+  openLink(serviceUrl(name_, ip_, pick),
+           {{"onLogin", [this](const std::vector<Value>& a) { onLogin(argAt(a, 0), argAt(a, 1), false); }},
+            {"onLoginBySid", [this](const std::vector<Value>& a) { onLogin(argAt(a, 0), argAt(a, 1), true); }},
+            {"onUpdateHallInfo", one(&Hall::onUpdateHallInfo)},
+            {"onUpdateBalance", one(&Hall::onUpdateBalance)},
+            {"onChangePassword", one(&Hall::onChangePassword)},
+            {"onChkIp", one(&Hall::onChkIp)},
+            {"onGameCloseList", one(&Hall::onGameCloseList)},
+            {"onMaintainLobby", one(&Hall::onMaintainLobby)}});
 }
-
-bool Hall::connected() const { return nc_ && nc_->connected(); }
 
 void Hall::close() {
   // Silent: the status listener goes first, so the close reaches nobody.
@@ -104,22 +84,7 @@ void Hall::close() {
     lookup_->close();
     lookup_.reset();
   }
-  if (nc_) {
-    nc_->removeEventListener(ncStatus_);
-    nc_->client.clear();
-    nc_->close();
-    nc_.reset();
-  }
-}
-
-void Hall::send(const std::string& method, std::vector<Value> args) {
-  if (!connected()) return;
-  nc_->call(method, std::shared_ptr<rtmp::Responder>(), std::move(args));
-}
-
-void Hall::raise(const std::string& type, const std::string& status, Value data) {
-  HallEvent e(type, status, std::move(data));
-  dispatchEvent(e);
+  closeLink();
 }
 
 void Hall::setLang(const std::string& code) {
@@ -142,24 +107,13 @@ void Hall::login(const std::string& account, const std::string& password) {
 }
 
 void Hall::loginBySid(const std::string& sid) { send("loginBySid", {Value(sid), Value(lineType_)}); }
-void Hall::updateBalance() { send("updateBalance"); }
 
 void Hall::logout() {
   send("logout", {Value(sid_)});
   raise(HallEvent::ON_LOGOUT);
 }
 
-void Hall::setRoadmapID(const Value& id) { send("setRoadmapID", {id}); }
-void Hall::subscribe(const std::string& a, const std::string& b) { send("subscribe", {Value(a), Value(b)}); }
 void Hall::getCloseList() { send("getCloselist", {Value(hallID_)}); }
-
-void Hall::changePassword(const std::string& oldPassword, const std::string& newPassword, const std::string& repeated) {
-  if (newPassword.empty() || newPassword != repeated) {
-    raise(HallEvent::ON_CHANGE_PASSWORD, "failed");
-    return;
-  }
-  send("changePassword", {Value(sid_), Value(oldPassword), Value(newPassword)});
-}
 
 void Hall::setRoom(const Value& a, const Value& b, const Value& c) { send("setRoom", {a, b, c}); }
 
@@ -189,14 +143,8 @@ std::map<std::string, std::vector<std::string>> Hall::limitList() const {
 
 void Hall::onLogin(const Value& flag, const Value& reply, bool bySid) {
   const char* first = bySid ? HallEvent::ON_LOGIN_BY_SID : HallEvent::ON_LOGIN;
-  if (!flag.toBoolean()) {
-    raise(first, "Login.Failed", reply);
-    return;
-  }
+  if (!takeLogin(first, flag, reply)) return;
   sid_ = reply.get("sid").isNone() ? "" : reply.get("sid").toText();
-  lobby_ = reply.get("lobby");
-  limits_ = reply.get("betLimit");
-  if (!reply.get("zorvuURL").isNone()) chatLink_ = reply.get("zorvuURL").toText();
   raise(first, "Login.Success", reply);
   Value map = Value::object();
   for (const auto& [key, values] : limitList()) {
@@ -212,15 +160,6 @@ void Hall::onLogin(const Value& flag, const Value& reply, bool bySid) {
 
 void Hall::onUpdateHallInfo(const Value& push) { raise(HallEvent::HALL_INFO, "", push); }
 
-void Hall::onUpdateGameInfo(const Value& list) {
-  if (list.isNone()) return;
-  GameInfoEvent e(tables_.merge(list));
-  dispatchEvent(e);
-}
-
-void Hall::onUpdateGameInfo2(const Value& push) { raise(HallEvent::GAME_INFO_2, "", push); }
-void Hall::onUpdateVTableList(const Value& list) { raise(HallEvent::GAME_V_TABLELIST, "", list); }
-
 void Hall::onUpdateBalance(const Value& reply) {
   if (reply.get("event").toBoolean()) raise(HallEvent::ON_UPDATE_BALANCE, "", reply);
 }
@@ -234,12 +173,7 @@ void Hall::onGameCloseList(const Value& list) { raise(HallEvent::ON_GAME_CLOSE_L
 void Hall::onMaintainLobby(const Value& push) { raise(HallEvent::ON_CHOSE_MAINTAIN, "", push); }
 
 void Hall::onStatus(const std::string& code) {
-  if (code == "NetConnection.Connect.Closed") {
-    sid_.clear();
-    lobby_ = Value::object();
-    ip_.clear();
-    limits_ = Value::array();
-  }
+  clearWhenClosed(code);
   send("setHallID", {Value(hallID_)});
   send("setNewGameInfo");
   raise(HallEvent::NET_STATUS, code);

@@ -14,20 +14,16 @@
 #include <vector>
 
 #include "framework/kel/HallBase.h"
-#include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
-#include "shell/GameInfo.h"
+#include "shell/HallLink.h"
 
 namespace platform::net::remoting {
 class RemotingConnection;
 }
-namespace platform::net::rtmp {
-class NetConnection;
-}
 
 namespace shell {
 
-class Hall : public framework::HallBase {
+class Hall : public HallLink<framework::HallBase> {
  public:
   explicit Hall(std::string name = "");
   ~Hall() override;
@@ -40,7 +36,6 @@ class Hall : public framework::HallBase {
 
   // Looks the address up on baseUrl + "amfphp/gateway.php", then connects.
   void connect(const std::string& baseUrl, const std::string& extra = "");
-  bool connected() const;
   void close() override;
 
   void setLang(const std::string& code) override;
@@ -48,12 +43,8 @@ class Hall : public framework::HallBase {
   void setDeviceInfo();
   void login(const std::string& account, const std::string& password);
   void loginBySid(const std::string& sid);
-  void updateBalance();
   void logout();
-  void setRoadmapID(const platform::core::Value& id);
-  void subscribe(const std::string& a = "", const std::string& b = "");
   void getCloseList();
-  void changePassword(const std::string& oldPassword, const std::string& newPassword, const std::string& repeated);
   void setRoom(const platform::core::Value& a, const platform::core::Value& b, const platform::core::Value& c);
 
   std::string sid() const override { return sid_; }
@@ -62,7 +53,6 @@ class Hall : public framework::HallBase {
   const std::string& hallID() const { return hallID_; }
   // Taken only while the current one is "0".
   void setHallID(const std::string& id);
-  const platform::core::Value& lobby() const { return lobby_; }
   std::map<std::string, std::vector<std::string>> limitList() const;
   const std::string& name() const { return name_; }
   const std::string& lobbyType() const { return lobbyType_; }
@@ -71,28 +61,20 @@ class Hall : public framework::HallBase {
   // The server callbacks, as the connection's client object calls them (open for tests).
   void onLogin(const platform::core::Value& flag, const platform::core::Value& reply, bool bySid);
   void onUpdateHallInfo(const platform::core::Value& push);
-  void onUpdateGameInfo(const platform::core::Value& list);
-  void onUpdateGameInfo2(const platform::core::Value& push);
-  void onUpdateVTableList(const platform::core::Value& list);
   void onUpdateBalance(const platform::core::Value& reply);
   void onChangePassword(const platform::core::Value& reply);
   void onChkIp(const platform::core::Value& reply);
   void onGameCloseList(const platform::core::Value& list);
   void onMaintainLobby(const platform::core::Value& push);
-  void onStatus(const std::string& code);
+  void onStatus(const std::string& code) override;
 
  private:
   void openRtmp();
-  void send(const std::string& method, std::vector<platform::core::Value> args = {});
-  void raise(const std::string& type, const std::string& status = "", platform::core::Value data = {});
 
   std::string name_, lobbyType_, baseUrl_;
-  std::string ip_, lineType_, hallID_ = "0", sid_, chatLink_, lang_;
-  platform::core::Value lobby_, limits_, deviceInfo_;
-  GameInfoTable tables_;
+  std::string hallID_ = "0", lang_;
+  platform::core::Value deviceInfo_;
   std::unique_ptr<platform::net::remoting::RemotingConnection> lookup_;
-  std::unique_ptr<platform::net::rtmp::NetConnection> nc_;
-  platform::core::ListenerId ncStatus_ = 0;
   bool closed_ = false;
 };
 

@@ -183,7 +183,6 @@ void LoginProcess::stop() {
   timeout_.clear();
   delay_.clear();
   if (gateway_) gateway_->close();
-  checkSub_.reset();
   check_.reset();
   stepSubs_.clear();
   sstatus.go(s_wait);
@@ -235,7 +234,6 @@ void LoginProcess::doCheckIdPassword() {
 }
 
 void LoginProcess::probe(const std::vector<std::string>& domains) {
-  checkSub_.reset();
   check_ = CheckDomain::create(join(domains, "*"), "*");
 }
 

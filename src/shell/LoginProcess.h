@@ -114,7 +114,6 @@ class LoginProcess : public platform::core::EventDispatcher {
   framework::TimeBlock timeout_, delay_;
   std::unique_ptr<platform::net::remoting::RemotingConnection> gateway_;
   std::shared_ptr<CheckDomain> check_;
-  platform::core::Subscription checkSub_;
   std::vector<platform::core::Subscription> hallSubs_, stepSubs_;
   bool running_ = false;
   std::uint64_t entry_ = 0;  // one serial per state entry, for late answers

@@ -9,7 +9,6 @@
 #include "framework/kel/Kel.h"
 #include "game/BacVip.h"
 #include "game/LiveGameEvent.h"
-#include "game/VIPModel.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -269,10 +268,9 @@ bool BacVIPViewModelAppVer2::observerOrSeat() const {
 }
 
 bool BacVIPViewModelAppVer2::betInFlight() const {
-  // The live model sends one bet at a time: while one is on its way a commit sends nothing, so
-  // the commit button stays locked until the reply.
-  const auto* live = dynamic_cast<const game::VIPModel*>(vModel_.get());
-  return live && live->session() && live->session()->betInFlight();
+  // While a bet is on its way a commit sends nothing, so the commit button stays locked until
+  // the reply.
+  return vModel_ && vModel_->betInFlight();
 }
 
 // ---- model listeners ------------------------------------------------------------------------

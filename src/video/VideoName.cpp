@@ -5,16 +5,6 @@
 
 namespace video {
 
-std::string videoName(std::string_view gameType, std::string_view tableCode) {
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
-  std::string out;
-  out.reserve(gameType.size() + tableCode.size());
-  for (std::string_view part : {gameType, tableCode}) {
-    for (char c : part) out += (c >= '0' && c <= '9') ? kLetters[static_cast<std::size_t>(c - '0')] : c;
-  }
-  return out;
-}
-
 std::optional<std::string> videoUrl(std::string_view address, std::string_view name) {
   if (!platform::net::rtmp::isHostAddress(address)) {
     platform::core::log::warn("video: the video server address is no host name; the video is not connected");

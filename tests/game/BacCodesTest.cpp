@@ -113,5 +113,25 @@ TEST(BacCodes, RevealFlags) {
   EXPECT_EQ(parsePokerShow(""), Flags{});
 }
 
+TEST(BacCodes, VideoNames) {
+  const struct {
+    const char* gameType;
+    const char* tableCode;
+    const char* name;
+  } cases[] = {
+      {"3001", "12", "daabbc"},
+      {"3001", "1", "daabb"},
+      {"3001", "", "daab"},
+      {"3002", "90", "daacja"},
+      // Anything but a digit is "a", so the name stays a plain lower-case word the video
+      // server takes as one application, and the simulator serves the name the table asks for.
+      {"3001", "A7", "daabah"},
+      {"3001", "0A", "daabaa"},
+      {"3001", "-1", "daabab"},
+      {"3001", "1/x", "daabbaa"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(videoNameOf(c.gameType, c.tableCode), c.name) << c.gameType << "/" << c.tableCode;
+}
+
 }  // namespace
 }  // namespace game

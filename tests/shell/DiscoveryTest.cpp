@@ -120,7 +120,7 @@ TEST_F(Discovery, TheSchemeProbeAnswersOnce) {
 TEST_F(Discovery, AClosedHallTellsNobodyAndLeavesNoSessionOnTheServer) {
   auto hall = std::make_shared<Hall>("app");
   std::vector<std::string> codes;
-  auto sub = static_cast<platform::core::EventDispatcher&>(*hall).subscribe(
+  auto sub = hall->subscribe(
       HallEvent::NET_STATUS, [&](Event& e) { codes.push_back(static_cast<HallEvent&>(e).status); });
   hall->setHallID("32");
   hall->connect("http://" + live + "/kel/");
@@ -147,7 +147,7 @@ TEST_F(Discovery, TheVipHallLogsInWithTheLobbySessionAndClosesQuietly) {
   std::vector<platform::core::Subscription> subs;
   for (const char* t : {HallEvent::NET_STATUS, HallEvent::ON_LOGIN_BY_SID, HallEvent::LIMIT_LIST,
                         HallEvent::LOBBY_SETTING, HallEvent::ZORVI_URL, HallEvent::HALL_INFO, HallEvent::GAME_INFO}) {
-    subs.push_back(static_cast<platform::core::EventDispatcher&>(vip).subscribe(t, [&](Event& e) {
+    subs.push_back(vip.subscribe(t, [&](Event& e) {
       auto& he = static_cast<HallEvent&>(e);
       heard.push_back(he.type() + (he.status.empty() ? "" : "|" + he.status));
       if (he.status == "NetConnection.Connect.Success") vip.loginBySid();

@@ -199,7 +199,7 @@ TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
     } else {
       // The same account logs in on another device: the server closes this one's hall.
       elsewhere = std::make_shared<shell::Hall>("app");
-      auto sub = static_cast<platform::core::EventDispatcher&>(*elsewhere).subscribe(
+      auto sub = elsewhere->subscribe(
           framework::HallEvent::NET_STATUS, [&](platform::core::Event& e) {
             if (static_cast<framework::HallEvent&>(e).status == "NetConnection.Connect.Success")
               elsewhere->login("player1", "pass1111");

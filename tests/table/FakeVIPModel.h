@@ -27,6 +27,7 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& defaultIp() const override { return none_; }
   const Text& videoName() const override { return none_; }
   std::shared_ptr<game::BetManager> betInfo() const override { return nullptr; }
+  bool betInFlight() const override { return betInFlight_; }
   double finalBet() const override { return 0; }
   const platform::core::Value& poolInfo() const override { return undefined_; }
   std::shared_ptr<game::LimiterFace> limiter() const override { return nullptr; }
@@ -92,6 +93,7 @@ class FakeVIPModel : public game::IVIPModel {
 
   std::vector<std::string> calls;
   game::EnterRole role_;
+  bool betInFlight_ = false;
   Text gameType_, gameCode_, status_, marquee_, chipList_, errorMsg_, none_;
   game::VideoRoutes routes_;
   std::vector<game::SeatEntry> seats_;

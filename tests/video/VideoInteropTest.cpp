@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/BacCodes.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
@@ -18,7 +19,6 @@
 #include "tests/support/TempDir.h"
 #include "tools/house/video/VideoService.h"
 #include "video/VideoHDSD.h"
-#include "video/VideoName.h"
 #include "video/VideoSelectPanel.h"
 
 namespace video {
@@ -62,7 +62,7 @@ TEST(VideoInterop, TheTablePlaysTheHousesDealerVideoAndSwitchesRoutes) {
   ASSERT_TRUE(service.publishing()) << service.reason() << readAll(dir.file("error.log"));
   const auto routes = service.routes();
   ASSERT_EQ(routes.entries().size(), 3u);
-  const std::string name = videoName("3001", "12");
+  const std::string name = game::videoNameOf("3001", "12");
   EXPECT_NE(readAll(dir.file("nginx.conf")).find("application video/" + name + " "), std::string::npos);
 
   platform::render::installTextMeasurer();

@@ -13,14 +13,7 @@
 namespace video {
 namespace {
 
-TEST(VideoName, DigitsBecomeLetters) {
-  const struct {
-    const char* gameType;
-    const char* tableCode;
-    const char* name;
-  } cases[] = {{"3001", "12", "daabbc"}, {"3001", "1", "daabb"}, {"3001", "", "daab"},
-               {"3002", "90", "daacja"}, {"3001", "A7", "daabAh"}};
-  for (const auto& c : cases) EXPECT_EQ(videoName(c.gameType, c.tableCode), c.name) << c.gameType << "/" << c.tableCode;
+TEST(VideoName, TheUrlOfATableVideo) {
   EXPECT_EQ(videoUrl("10.0.0.5:1935", "daabbc"), "rtmp://10.0.0.5:1935/video/daabbc");
 }
 

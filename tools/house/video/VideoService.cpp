@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/BacCodes.h"
 #include "platform/core/Log.h"
-#include "video/VideoName.h"
 
 namespace house {
 
@@ -134,13 +134,13 @@ bool VideoService::writeConfig() {
   // wait_key: a player that joins starts on a key frame, so its first picture comes at once.
   conf << "    chunk_size 4096;\n";
   for (const auto& t : options_.tables) {
-    conf << "    application video/" << video::videoName(t.gameType, t.tableCode) << " { live on; wait_key on; }\n";
+    conf << "    application video/" << game::videoNameOf(t.gameType, t.tableCode) << " { live on; wait_key on; }\n";
   }
   conf << "  }\n}\n";
   conf.close();
   for (const auto& t : options_.tables) {
     // The caption goes through a file: a name never becomes filter syntax.
-    std::ofstream caption(dir + "/" + video::videoName(t.gameType, t.tableCode) + ".txt", std::ios::trunc);
+    std::ofstream caption(dir + "/" + game::videoNameOf(t.gameType, t.tableCode) + ".txt", std::ios::trunc);
     caption << (t.label.empty() ? "Table " + t.tableCode : t.label);
   }
   return static_cast<bool>(conf);
@@ -186,7 +186,7 @@ void VideoService::startPublishers() {
   const std::string keyInterval = std::to_string(std::max(1, options_.frameRate / 2));
   int pitch = 440;
   for (const auto& t : options_.tables) {
-    const std::string name = video::videoName(t.gameType, t.tableCode);
+    const std::string name = game::videoNameOf(t.gameType, t.tableCode);
     // The dealer's sound: a beep at the start of every second, in the table's own pitch, so a
     // player hears which table plays and whether sound and the picture's clock keep in step.
     const std::string beep = "aevalsrc=exprs=0.25*sin(2*PI*" + std::to_string(pitch) +
