@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/rtmp/NetConnection.h"
 
 namespace game {
@@ -17,23 +18,21 @@ namespace {
 class RtmpLink : public GameLink {
  public:
   explicit RtmpLink(platform::core::Runtime& runtime) : nc_(runtime) {
-    alive_ = std::make_shared<int>(0);
-    std::weak_ptr<int> alive = alive_;
+    auto alive = lifetime_.ref(this);
     nc_.addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this, alive](platform::core::Event& e) {
-      if (alive.expired() || !onStatus) return;
+      if (!alive || !onStatus) return;
       auto handler = onStatus;  // the handler may destroy this link
       handler(static_cast<rtmp::NetStatusEvent&>(e).code());
     });
     for (const char* method : {"dadadaamf", "dadada"}) {
       std::string name = method;
       nc_.client[name] = [this, alive, name](const rtmp::ClientMethod::Args& args) {
-        if (alive.expired() || !onServerCall) return;
+        if (!alive || !onServerCall) return;
         auto handler = onServerCall;
         handler(name, args);
       };
     }
   }
-  ~RtmpLink() override { alive_.reset(); }
 
   void connect(const std::string& address) override { nc_.connect(address); }
   void close() override { nc_.close(); }
@@ -42,8 +41,9 @@ class RtmpLink : public GameLink {
   }
 
  private:
-  std::shared_ptr<int> alive_;
   rtmp::NetConnection nc_;
+  // After nc_, so that it ends first: the connection may report its closing while it goes.
+  platform::core::Lifetime lifetime_;
 };
 
 }  // namespace

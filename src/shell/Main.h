@@ -78,7 +78,6 @@ class Main : public framework::KelSuperClass {
   platform::core::Subscription onStage_, resizeSub_, initSub_, unloadSub_, navigateSub_, enterSub_, attemptSub_,
       attemptErrSub_, hallStatusSub_, activateSub_, deactivateSub_, launchSub_;
   std::int64_t initAt_ = -1;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The application's root display object: makes the configuration and the main object.

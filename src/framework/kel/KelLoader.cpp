@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/http/HttpClient.h"
 #include "platform/net/remoting/RemotingConnection.h"
 
@@ -40,13 +41,12 @@ class HttpKelLoader final : public KelLoader {
                 std::function<void(Result<Value>)> done) override {
     Id id = ++next_;
     Entry& e = entries_[id];
-    e.client = &http::HttpClient::shared();
-    e.clientAlive = e.client->aliveToken();
-    e.conn = std::make_unique<remoting::RemotingConnection>(*e.client);
+    e.client = platform::core::weakRef(http::HttpClient::shared());
+    e.conn = std::make_unique<remoting::RemotingConnection>(*e.client.get());
     e.conn->connect(gatewayUrl);
-    std::weak_ptr<int> alive = alive_;
+    auto alive = lifetime_.ref(this);
     auto finish = [this, alive, id, done](Result<Value> r) {
-      if (alive.expired()) return;
+      if (!alive) return;
       auto it = entries_.find(id);
       if (it == entries_.end()) return;
       // Erasing destroys the connection, and with it this very closure: nothing captured is
@@ -70,15 +70,14 @@ class HttpKelLoader final : public KelLoader {
     Entry e = std::move(it->second);
     entries_.erase(it);
     if (e.conn) e.conn->close();
-    if (e.request && !e.clientAlive.expired()) e.client->cancel(e.request);
+    if (e.request && e.client) e.client->cancel(e.request);
   }
 
   std::size_t pending() const override { return entries_.size(); }
 
  private:
   struct Entry {
-    http::HttpClient* client = nullptr;
-    std::weak_ptr<void> clientAlive;
+    platform::core::WeakRef<http::HttpClient> client;  // the shared client is replaced with its runtime
     http::RequestId request = 0;
     std::unique_ptr<remoting::RemotingConnection> conn;
   };
@@ -86,14 +85,13 @@ class HttpKelLoader final : public KelLoader {
   Id get(const std::string& url, std::function<void(Result<http::Response>)> done) {
     Id id = ++next_;
     Entry& e = entries_[id];
-    e.client = &http::HttpClient::shared();
-    e.clientAlive = e.client->aliveToken();
+    e.client = platform::core::weakRef(http::HttpClient::shared());
     http::Request req;
     req.url = url;
     req.timeoutMs = timeoutMs_;
-    std::weak_ptr<int> alive = alive_;
+    auto alive = lifetime_.ref(this);
     e.request = e.client->send(std::move(req), [this, alive, id, done = std::move(done)](Result<http::Response> r) {
-      if (alive.expired()) return;
+      if (!alive) return;
       auto it = entries_.find(id);
       if (it == entries_.end()) return;
       auto callback = done;
@@ -106,7 +104,7 @@ class HttpKelLoader final : public KelLoader {
   int timeoutMs_;
   Id next_ = 0;
   std::map<Id, Entry> entries_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;  // the client answers on the loop, perhaps after this loader has gone
 };
 
 }  // namespace

@@ -117,9 +117,9 @@ KelSuperClass::KelSuperClass() {
 KelSuperClass::~KelSuperClass() { cancelPending(); }
 
 std::function<void()> KelSuperClass::guard(std::function<void()> fn) {
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   return [alive, fn = std::move(fn)] {
-    if (!alive.expired()) fn();
+    if (alive) fn();
   };
 }
 
@@ -212,10 +212,10 @@ void KelSuperClass::cancelPending() {
 
 void KelSuperClass::sendConfig() {
   auto slot = std::make_shared<KelLoader::Id>(0);
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   const std::string url = commonUrl("config.xml", true);
   auto id = loader_->loadText(url, [this, alive, slot, url](Result<std::string> r) {
-    if (alive.expired()) return;
+    if (!alive) return;
     std::erase(pending_, *slot);
     if (!isCurrent(s_loadConfig)) return;
     if (!r) {
@@ -261,10 +261,10 @@ bool KelSuperClass::acceptArchive(XmlDocMap& into, const KelLoader::Bytes& bytes
 
 void KelSuperClass::sendArchive(bool lang) {
   auto slot = std::make_shared<KelLoader::Id>(0);
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   const std::string url = commonUrl(lang ? "langxml.orz" : "dict.orz", false);
   auto id = loader_->loadBytes(url, [this, alive, slot, lang, url](Result<KelLoader::Bytes> r) {
-                                 if (alive.expired()) return;
+                                 if (!alive) return;
                                  std::erase(pending_, *slot);
                                  const SStatus::State& state = lang ? s_loadLang : s_loadDict;
                                  if (!isCurrent(state)) return;
@@ -285,10 +285,10 @@ void KelSuperClass::sendArchive(bool lang) {
 
 void KelSuperClass::sendHallCode() {
   auto slot = std::make_shared<KelLoader::Id>(0);
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   const std::string url = gatewayUrl();
   auto id = loader_->callRemote(url, "Member.getLoginCode", {}, [this, alive, slot, url](Result<Value> r) {
-    if (alive.expired()) return;
+    if (!alive) return;
     std::erase(pending_, *slot);
     if (!isCurrent(s_loadHallCode)) return;
     if (!r) {

@@ -107,7 +107,7 @@ class KelSuperClass : public platform::display::Sprite {
   std::map<std::string, ExposedFunction> exposed_;
   platform::core::ListenerId stageListener_ = 0;
   std::vector<std::function<void()>> onStage_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;  // last, so that it ends first: loads may answer after this panel has gone
 };
 
 }  // namespace framework

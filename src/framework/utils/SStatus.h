@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/core/WeakRef.h"
 
 namespace framework {
 
@@ -123,7 +124,7 @@ class SStatus {
   const StatusData* statusData(const State& state) const;
 
   // Expires with the machine, for the time-outs bound to it.
-  std::weak_ptr<void> aliveToken() const { return alive_; }
+  std::weak_ptr<void> aliveToken() const { return lifetime_.token(); }
 
  private:
   std::string statusName_;
@@ -131,7 +132,7 @@ class SStatus {
   std::int32_t cntSn_ = 0;
   State now_;
   std::int32_t nowSn_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;
 };
 
 }  // namespace framework

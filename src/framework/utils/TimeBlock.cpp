@@ -20,8 +20,7 @@ void TimeBlock::setTime(std::int32_t ms) {
   AppRun::removeFunction(tick_);
   fn_ = nullptr;
   args_.clear();
-  machine_ = nullptr;
-  machineAlive_.reset();
+  machine_.reset();
   handler_ = nullptr;
   blockType_ = 0;
   blockTime_ = ms;
@@ -46,8 +45,7 @@ void TimeBlock::arm(std::int32_t type, std::int32_t ms) {
 }
 
 void TimeBlock::setTimeToPerform(std::int32_t ms, Action fn, Args args) {
-  machine_ = nullptr;
-  machineAlive_.reset();
+  machine_.reset();
   handler_ = nullptr;
   fn_ = std::move(fn);
   args_ = std::move(args);
@@ -63,8 +61,7 @@ void TimeBlock::setTimeToPerform(std::int32_t ms, std::function<void()> fn) {
 void TimeBlock::setTimeoutHandle(std::int32_t ms, const SStatus& machine, std::function<void()> handler) {
   fn_ = nullptr;
   args_.clear();
-  machine_ = &machine;
-  machineAlive_ = machine.aliveToken();
+  machine_ = platform::core::weakRef(machine);
   sn_ = machine.nowSn();
   handler_ = std::move(handler);
   arm(2, ms);
@@ -76,8 +73,7 @@ void TimeBlock::clear() {
   blockTime_ = NEVER;
   fn_ = nullptr;
   args_.clear();
-  machine_ = nullptr;
-  machineAlive_.reset();
+  machine_.reset();
   handler_ = nullptr;
 }
 
@@ -91,7 +87,7 @@ void TimeBlock::tick() {
     clear();
     if (fn) fn(args);
   } else if (blockType_ == 2) {
-    if (machineAlive_.expired()) {
+    if (!machine_) {
       clear();
       return;
     }

@@ -16,6 +16,7 @@
 
 #include "framework/utils/AppRun.h"
 #include "framework/utils/SStatus.h"
+#include "platform/core/WeakRef.h"
 #include "platform/core/Value.h"
 
 namespace framework {
@@ -68,8 +69,7 @@ class TimeBlock {
   Action fn_;
   Args args_;
   // Kind 2: the machine, the serial taken when armed, and the handler.
-  const SStatus* machine_ = nullptr;
-  std::weak_ptr<void> machineAlive_;
+  platform::core::WeakRef<const SStatus> machine_;
   std::int32_t sn_ = 0;
   std::function<void()> handler_;
 

@@ -13,23 +13,21 @@ ListenerId nextListenerId() {
 Subscription& Subscription::operator=(Subscription&& o) noexcept {
   if (this != &o) {
     reset();
-    d_ = o.d_;
-    alive_ = std::move(o.alive_);
+    d_ = std::move(o.d_);
     id_ = o.id_;
-    o.d_ = nullptr;
+    o.d_.reset();
     o.id_ = 0;
   }
   return *this;
 }
 
 void Subscription::reset() {
-  if (id_ && !alive_.expired() && d_) d_->removeEventListener(id_);
-  d_ = nullptr;
+  if (id_ && d_) d_->removeEventListener(id_);
+  d_.reset();
   id_ = 0;
-  alive_.reset();
 }
 
-EventDispatcher::EventDispatcher() : alive_(std::make_shared<int>(0)) {}
+EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
   for (auto& e : entries_) e->removed = true;
@@ -46,7 +44,7 @@ ListenerId EventDispatcher::addEventListener(std::string type, Listener fn, int 
 
 Subscription EventDispatcher::subscribe(std::string type, Listener fn, int priority, bool useCapture) {
   ListenerId id = addEventListener(std::move(type), std::move(fn), priority, useCapture);
-  return Subscription(this, alive_, id);
+  return Subscription(lifetime_.ref(this), id);
 }
 
 bool EventDispatcher::removeEventListener(ListenerId id) {
@@ -96,12 +94,12 @@ bool EventDispatcher::invokeListeners(Event& e, bool capturePhase) {
   for (const auto& entry : entries_)
     if (entry->type == e.type() && entry->capture == capturePhase) snapshot.push_back(entry);
   if (snapshot.empty()) return true;
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   for (const auto& entry : snapshot) {
     if (entry->removed) continue;
     e.setCurrentTarget(this);
     entry->fn(e);  // the snapshot keeps the entry alive if the listener removes itself
-    if (alive.expired()) return false;
+    if (!alive) return false;
     if (e.immediatePropagationStopped()) break;
   }
   return true;

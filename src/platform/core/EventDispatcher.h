@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/WeakRef.h"
+
 namespace platform::core {
 
 class EventDispatcher;
@@ -71,7 +73,7 @@ using Listener = std::function<void(Event&)>;
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(EventDispatcher* d, std::weak_ptr<void> alive, ListenerId id) : d_(d), alive_(std::move(alive)), id_(id) {}
+  Subscription(WeakRef<EventDispatcher> d, ListenerId id) : d_(std::move(d)), id_(id) {}
   Subscription(Subscription&& o) noexcept { *this = std::move(o); }
   Subscription& operator=(Subscription&& o) noexcept;
   Subscription(const Subscription&) = delete;
@@ -79,11 +81,10 @@ class Subscription {
   ~Subscription() { reset(); }
   void reset();
   ListenerId id() const { return id_; }
-  explicit operator bool() const { return id_ != 0 && !alive_.expired(); }
+  explicit operator bool() const { return id_ != 0 && d_; }
 
  private:
-  EventDispatcher* d_ = nullptr;
-  std::weak_ptr<void> alive_;
+  WeakRef<EventDispatcher> d_;
   ListenerId id_ = 0;
 };
 
@@ -118,7 +119,7 @@ class EventDispatcher {
   virtual bool dispatchEvent(Event& e);
 
   // A weak handle that expires when this dispatcher is destroyed.
-  std::weak_ptr<void> aliveToken() const { return alive_; }
+  std::weak_ptr<void> aliveToken() const { return lifetime_.token(); }
 
  protected:
   // Calls this object's listeners of e.type() for one phase. Returns false when the dispatcher
@@ -135,7 +136,7 @@ class EventDispatcher {
     bool removed = false;
   };
   std::vector<std::shared_ptr<Entry>> entries_;
-  std::shared_ptr<int> alive_;
+  Lifetime lifetime_;
 };
 
 }  // namespace platform::core

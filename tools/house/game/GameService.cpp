@@ -64,19 +64,18 @@ GameService::GameService(platform::core::Runtime& runtime, Accounts& accounts, d
     request(s, args[0]);
   });
   // The table and the service end in either order: the table's calls check that the service is there.
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   table_.onUpdate = [this, alive](const Value& round) {
-    if (!alive.expired()) onRound(round);
+    if (alive) onRound(round);
   };
   table_.onResult = [this, alive](const dealer::Hand& hand) {
-    if (!alive.expired()) onResult(hand);
+    if (alive) onResult(hand);
   };
-  table_.chooseSqueezer = [this, alive] { return alive.expired() ? dealer::Squeezer{} : chooseSqueezer(); };
+  table_.chooseSqueezer = [this, alive] { return !alive ? dealer::Squeezer{} : chooseSqueezer(); };
   chk_ = runtime_.setInterval(1000, [this] { heartbeat(); });
 }
 
 GameService::~GameService() {
-  alive_.reset();
   runtime_.clearTimer(chk_);
 }
 
@@ -317,9 +316,9 @@ void GameService::replyBet(std::uint64_t clientId, Value reply, bool credit) {
   }
   auto deliver = [this, clientId, reply, credit] { deliverBet(clientId, reply, credit); };
   if (faults_.betReplyDelayMs <= 0) return deliver();
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   runtime_.setTimeout(faults_.betReplyDelayMs, [alive, deliver] {
-    if (!alive.expired()) deliver();
+    if (alive) deliver();
   });
 }
 

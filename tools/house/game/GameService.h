@@ -21,6 +21,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Value.h"
+#include "platform/core/WeakRef.h"
 #include "tools/house/dealer/Table.h"
 #include "tools/house/members/Accounts.h"
 #include "tools/house/rtmp/ServiceHost.h"
@@ -139,7 +140,7 @@ class GameService : public Service {
   platform::core::TimerId chk_ = 0;
   int nextSeat_ = 1;
   int dealerNo_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;
 };
 
 }  // namespace house::game

@@ -19,6 +19,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/WeakRef.h"
 
 namespace platform::net::amf {
 using Bytes = std::vector<std::uint8_t>;  // the same alias as in amf/Amf.h
@@ -68,7 +69,7 @@ class HttpClient {
   void closeIdleConnections();
 
   // Expires when the client is destroyed: for holders that may outlive it.
-  std::weak_ptr<void> aliveToken() const { return alive_; }
+  std::weak_ptr<void> aliveToken() const { return lifetime_.token(); }
 
   std::size_t maxBodyBytes() const;
   void setMaxBodyBytes(std::size_t bytes);
@@ -79,7 +80,7 @@ class HttpClient {
   void detach();  // forgets the runtime without touching it: the shared client may outlive it
 
   std::shared_ptr<Impl> impl_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  core::Lifetime lifetime_;
   core::Runtime* runtime_;
   core::HookId pumpId_ = 0;
   core::HookId ioWatch_ = 0;

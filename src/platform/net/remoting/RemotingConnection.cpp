@@ -13,7 +13,7 @@ Value callFailed(const std::string& description, const char* code) {
 }
 
 RemotingConnection::RemotingConnection(http::HttpClient& client)
-    : client_(client), clientAlive_(client.aliveToken()) {}
+    : client_(core::weakRef(client)) {}
 
 RemotingConnection::~RemotingConnection() { close(); }
 
@@ -33,25 +33,24 @@ void RemotingConnection::call(const std::string& method, std::vector<Value> args
   r.headers = {{"Content-Type", "application/x-amf"}};
   r.timeoutMs = timeoutMs;
 
-  if (clientAlive_.expired()) {
+  if (!client_) {
     core::log::error("remoting call " + method + " dropped: its HTTP client is gone");
     return;
   }
   Pending& p = calls_[n];
   p.onResult = std::move(onResult);
   p.onFault = std::move(onFault);
-  std::weak_ptr<bool> alive = alive_;
-  p.request = client_.send(std::move(r), [this, alive, n](Result<http::Response> res) {
-    if (alive.expired()) return;
-    answer(n, std::move(res));
+  p.request = client_->send(std::move(r), [self = lifetime_.ref(this), n](Result<http::Response> res) {
+    if (!self) return;
+    self->answer(n, std::move(res));
   });
 }
 
 void RemotingConnection::close() {
   auto calls = std::move(calls_);
   calls_.clear();
-  if (clientAlive_.expired()) return;
-  for (auto& [n, p] : calls) client_.cancel(p.request);
+  if (!client_) return;
+  for (auto& [n, p] : calls) client_->cancel(p.request);
 }
 
 void RemotingConnection::answer(std::uint64_t n, Result<http::Response> response) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/http/HttpClient.h"
 
 namespace platform::net::remoting {
@@ -54,13 +55,12 @@ class RemotingConnection {
   };
   void answer(std::uint64_t callId, core::Result<http::Response> response);
 
-  http::HttpClient& client_;
-  std::weak_ptr<void> clientAlive_;  // the shared client is replaced with its runtime
+  core::WeakRef<http::HttpClient> client_;  // the shared client is replaced with its runtime
   std::string url_;
   std::uint64_t counter_ = 0;
   std::map<std::uint64_t, Pending> calls_;
   std::function<void(const core::Value&)> onStatus_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  core::Lifetime lifetime_;  // an answer may come after this connection has gone
 };
 
 // The status object for failures on our side of the gateway: {code, level "error", description}.

@@ -30,7 +30,7 @@ void Endpoint::announce() {
 core::Result<void> Endpoint::receive(const std::uint8_t* data, std::size_t size) {
   if (failed_) return core::makeError("rtmp", "connection already failed");
   if (detached_) return {};
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   received_ += size;
   std::size_t used = 0;
   if (!handshakeDone_) {
@@ -44,7 +44,7 @@ core::Result<void> Endpoint::receive(const std::uint8_t* data, std::size_t size)
       handshakeDone_ = true;
       announce();
       if (onHandshakeDone) onHandshakeDone();
-      if (alive.expired() || detached_) return {};
+      if (!alive || detached_) return {};
     }
   }
   if (!handshakeDone_ || used == size) return {};
@@ -60,18 +60,18 @@ core::Result<void> Endpoint::receive(const std::uint8_t* data, std::size_t size)
       case msgtype::SetPeerBandwidth:
       case msgtype::UserControl: {
         auto r = handleControl(m);
-        if (alive.expired() || detached_) return {};
+        if (!alive || detached_) return {};
         if (!r) {
           failed_ = true;
           return r.error();
         }
         if (onControl) onControl(m);
-        if (alive.expired() || detached_) return {};
+        if (!alive || detached_) return {};
         break;
       }
       default:
         if (onMessage) onMessage(std::move(m));
-        if (alive.expired() || detached_) return {};
+        if (!alive || detached_) return {};
         break;
     }
     if (failed_) return core::makeError("rtmp", "connection failed");

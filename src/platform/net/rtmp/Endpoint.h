@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/rtmp/Chunks.h"
 #include "platform/net/rtmp/Handshake.h"
 
@@ -74,7 +75,7 @@ class Endpoint {
   std::uint64_t lastAck_ = 0;
   std::uint32_t peerWindow_ = 0;    // the peer's window: 0 until it sends one, no acks until then
   std::uint32_t ourWindow_ = 0;     // the window we last announced
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  core::Lifetime lifetime_;  // a handler may destroy the endpoint while it reads
 };
 
 }  // namespace platform::net::rtmp

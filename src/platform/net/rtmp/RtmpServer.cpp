@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/WeakRef.h"
 #include "platform/net/rtmp/Commands.h"
 #include "platform/net/rtmp/Endpoint.h"
 #include "platform/net/rtmp/Socket.h"
@@ -20,7 +21,7 @@ struct RtmpServer::Impl {
   core::HookId ioWatch = 0;
   std::vector<std::shared_ptr<ServerSession>> sessions;
   std::uint64_t nextId = 1;
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  core::Lifetime lifetime;  // sessions and callbacks check it: a callback may destroy the server
 
   Impl(RtmpServer* o, core::Runtime& rt, ServerSettings s) : owner(o), runtime(rt), settings(s) {}
   void step();
@@ -29,8 +30,7 @@ struct RtmpServer::Impl {
 };
 
 struct ServerSession::Impl {
-  RtmpServer::Impl* server = nullptr;
-  std::weak_ptr<int> serverAlive;
+  core::WeakRef<RtmpServer::Impl> server;  // null once the server has gone
   std::weak_ptr<ServerSession> self;
   std::uint64_t id = 0;
   TcpSocket socket;
@@ -84,7 +84,7 @@ void ServerSession::Impl::finish(ServerSession& session, const std::string& why)
   connected = false;
   socket.close();
   core::log::debug("rtmp server: session " + std::to_string(id) + " closed: " + why);
-  if (serverAlive.expired() || !server) return;
+  if (!server) return;
   if (server->owner->onClose) server->owner->onClose(session);
 }
 
@@ -98,9 +98,9 @@ void ServerSession::Impl::handleConnect(ServerSession& session, Command& c) {
   if (!connectObject.get("app").isText()) app.clear();
   objectEncoding = connectObject.get("objectEncoding").toNumber() == 3 ? 3 : 0;
   bool accept = true;
-  std::weak_ptr<int> alive = serverAlive;
+  auto alive = server;
   if (server->owner->onConnect) accept = server->owner->onConnect(session, app, c.args);
-  if (alive.expired() || !open) return;
+  if (!alive || !open) return;
   if (accept) {
     connected = true;
     Value props = Value::object();
@@ -138,7 +138,7 @@ void ServerSession::Impl::handle(ServerSession& session, Message&& m) {
   if (c.name == "createStream") {
     std::uint32_t streamId = nextStreamId++;
     sendCommand(Command{"_result", c.transactionId, Value::null(), {Value(static_cast<double>(streamId))}});
-    if (!open || serverAlive.expired()) return;
+    if (!open || !server) return;
     if (server->owner->onCreateStream) server->owner->onCreateStream(session, streamId);
     return;
   }
@@ -165,8 +165,7 @@ void RtmpServer::Impl::accept() {
     if (fd < 0) return;
     auto impl = std::make_unique<ServerSession::Impl>(fd, settings, static_cast<std::uint32_t>(runtime.now()),
                                                       0x5e55 + nextId * 7919);
-    impl->server = this;
-    impl->serverAlive = alive;
+    impl->server = lifetime.ref(this);
     impl->id = nextId++;
     impl->acceptedAt = runtime.now();
     auto session = std::make_shared<ServerSession>(std::move(impl));
@@ -182,7 +181,7 @@ void RtmpServer::Impl::accept() {
 void RtmpServer::Impl::service(const std::shared_ptr<ServerSession>& s) {
   ServerSession::Impl& si = s->impl();
   if (!si.open) return;
-  std::weak_ptr<int> token = alive;
+  auto self = lifetime.ref(this);
   if (!si.endpoint.handshakeDone() && runtime.now() - si.acceptedAt >= settings.handshakeTimeoutMs) {
     si.finish(*s, "handshake time-out");
     return;
@@ -191,7 +190,7 @@ void RtmpServer::Impl::service(const std::shared_ptr<ServerSession>& s) {
   auto polled = si.socket.poll(in);
   if (!in.empty()) {
     auto r = si.endpoint.receive(in.data(), in.size());
-    if (token.expired() || !si.open) return;
+    if (!self || !si.open) return;
     si.flush();
     if (!r) {
       core::log::warn("rtmp server: session " + std::to_string(si.id) + ": " + r.error().describe());
@@ -218,11 +217,11 @@ void RtmpServer::Impl::step() {
                                 [](const std::shared_ptr<ServerSession>& s) { return !s->impl().open; }),
                  sessions.end());
   if (listener.isOpen()) accept();
-  std::weak_ptr<int> token = alive;
+  auto self = lifetime.ref(this);
   auto current = sessions;  // callbacks may add to or clear the list
   for (auto& s : current) {
     service(s);
-    if (token.expired()) return;
+    if (!self) return;
   }
 }
 
@@ -246,11 +245,10 @@ RtmpServer::RtmpServer(core::Runtime& runtime, ServerSettings settings)
 RtmpServer::~RtmpServer() {
   impl_->runtime.removePump(impl_->pump);
   impl_->runtime.removeIoWatch(impl_->ioWatch);
-  impl_->alive.reset();
   for (auto& s : impl_->sessions) {
     s->impl().open = false;
     s->impl().socket.close();
-    s->impl().server = nullptr;
+    s->impl().server.reset();
   }
 }
 
@@ -260,11 +258,11 @@ core::Result<int> RtmpServer::listen(const std::string& address, int port) {
 
 void RtmpServer::close() {
   impl_->listener.close();
-  std::weak_ptr<int> token = impl_->alive;
+  auto alive = impl_->lifetime.ref(impl_.get());
   auto current = impl_->sessions;
   for (auto& s : current) {
     s->impl().finish(*s, "server closed");
-    if (token.expired()) return;
+    if (!alive) return;
   }
 }
 

@@ -24,9 +24,9 @@ void PanelTimer::start() {
   count_ = 0;
   runtime_ = rt;
   runtimeSerial_ = rt->serial();
-  std::weak_ptr<int> alive = alive_;
+  auto alive = lifetime_.ref(this);
   id_ = rt->setInterval(periodMs_, [this, alive] {
-    if (alive.expired()) return;
+    if (!alive) return;
     fire();
   });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/WeakRef.h"
 
 namespace table {
 
@@ -38,7 +39,7 @@ class PanelTimer {
   std::uint64_t runtimeSerial_ = 0;
   platform::core::TimerId id_ = 0;
   int count_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;
 };
 
 }  // namespace table
