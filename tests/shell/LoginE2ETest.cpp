@@ -487,6 +487,8 @@ TEST_F(LoginE2E, TheTestAndDevelopmentSitesGoStraightToTheLobbyLogin) {
   settings.set("dev-site", site);
   startShell();
   ASSERT_TRUE(ready());
+  // The shell's own start-up discovery probes first; only the attempts below must add none.
+  ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
   auto vip = house->accounts().hallByCode("vip");
   ASSERT_TRUE(vip);
   for (const bool test : {true, false}) {
