@@ -487,8 +487,16 @@ TEST_F(LoginE2E, TheTestAndDevelopmentSitesGoStraightToTheLobbyLogin) {
   settings.set("dev-site", site);
   startShell();
   ASSERT_TRUE(ready());
-  // The shell's own start-up discovery probes first; only the attempts below must add none.
+  // The shell's own start-up discovery probes every built-in domain, and the answers after the
+  // first may still be on their way: they all arrive before the attempts below are counted.
   ASSERT_TRUE(drive([&] { return state() == "s_loginView"; })) << state();
+  int seen = -1;
+  std::int64_t since = loop.now();
+  ASSERT_TRUE(drive([&] {
+    const int n = house->requests("/app/flash/zub/game/outlet/ck.json");
+    if (n != seen) seen = n, since = loop.now();
+    return loop.now() - since >= 3000;
+  }));
   auto vip = house->accounts().hallByCode("vip");
   ASSERT_TRUE(vip);
   for (const bool test : {true, false}) {
