@@ -651,6 +651,15 @@ bool Renderer::decideImage(DisplayObject& o, const Matrix& m, const ColorTransfo
   const bool same = known && e.version == o.version() && e.a == m.a && e.b == m.b && e.c == m.c && e.d == m.d && e.ct == ct;
   e.lastUsed = frames_;
   if (same && e.ready) return true;
+  // What the object was last seen as, so the next frame can tell whether it held still.
+  const auto remember = [&] {
+    e.version = o.version();
+    e.a = m.a;
+    e.b = m.b;
+    e.c = m.c;
+    e.d = m.d;
+    e.ct = ct;
+  };
   if (e.surface) cairo_surface_destroy(e.surface);
   e.surface = nullptr;
   e.ready = false;
@@ -658,12 +667,7 @@ bool Renderer::decideImage(DisplayObject& o, const Matrix& m, const ColorTransfo
     // Changed since it was last drawn (turning, scaling, or drawn anew every frame): an image
     // would serve this one frame only, so it is drawn directly until it stays as it is for a
     // frame.
-    e.version = o.version();
-    e.a = m.a;
-    e.b = m.b;
-    e.c = m.c;
-    e.d = m.d;
-    e.ct = ct;
+    remember();
     anyPending_ = true;  // the next frame draws it from an image, if it holds still
     return false;
   }
@@ -678,12 +682,7 @@ bool Renderer::decideImage(DisplayObject& o, const Matrix& m, const ColorTransfo
   e.ready = true;
   e.made = m;
   e.owner = o.self();
-  e.version = o.version();
-  e.a = m.a;
-  e.b = m.b;
-  e.c = m.c;
-  e.d = m.d;
-  e.ct = ct;
+  remember();
   return true;
 }
 
