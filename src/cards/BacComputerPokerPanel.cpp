@@ -4,7 +4,7 @@
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace cards {
 
@@ -115,7 +115,7 @@ void BacComputerPokerPanel::showPoints(int playerPoint, int bankerPoint) {
 }
 
 void BacComputerPokerPanel::raisePoints(int playerPoint, int bankerPoint) {
-  table::VideoGameEvent e(table::VideoGameEvent::PLAY_POINT_MP3,
+  framework::VideoGameEvent e(framework::VideoGameEvent::PLAY_POINT_MP3,
                           Value::object({{"p_point", Value(playerPoint)}, {"b_point", Value(bankerPoint)}}));
   dispatchEvent(e);
 }
@@ -209,7 +209,7 @@ void BacComputerVIP::sendOpenPoker() {
     const bool open = i < static_cast<int>(pokerShowArr_.size()) && pokerShowArr_[i] == "Y";
     flags.push(Value(open ? "Y" : "N"));
   }
-  table::VideoGameEvent e(table::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", flags}}));
+  framework::VideoGameEvent e(framework::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", flags}}));
   dispatchEvent(e);
 }
 

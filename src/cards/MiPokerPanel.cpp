@@ -7,7 +7,7 @@
 #include "game/BacCodes.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace cards {
 
@@ -243,7 +243,7 @@ void MiPokerPanel::sendWaitingFlags() {
   Value list = Value::array();
   for (const auto& f : *tmpSendMiPoker_) list.push(Value(f));
   tmpSendMiPoker_.reset();
-  table::VideoGameEvent e(table::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", list}}));
+  framework::VideoGameEvent e(framework::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", list}}));
   dispatchEvent(e);
 }
 
@@ -257,7 +257,7 @@ void MiPokerPanel::checkSquintCardEvent2(SquintCard& card, const FlipInfo& info)
                                 {"arleadyShow1", Value(arleadyShow(1))},
                                 {"arleadyShow", Value(arleadyShow(0))}});
   if (allOpen_) return;
-  table::VideoGameEvent e(table::VideoGameEvent::SEND_MIPOKER_INFO, record);
+  framework::VideoGameEvent e(framework::VideoGameEvent::SEND_MIPOKER_INFO, record);
   dispatchEvent(e);
 }
 
@@ -287,7 +287,7 @@ void MiPokerPanel::onOpenPoker() {
   if (!open.empty() && joinList(open) != tmpPokerShow_) {
     Value list = Value::array();
     for (const auto& f : open) list.push(Value(f));
-    table::VideoGameEvent e(table::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", list}}));
+    framework::VideoGameEvent e(framework::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", list}}));
     dispatchEvent(e);
   }
   allOpen_ = false;

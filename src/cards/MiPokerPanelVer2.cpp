@@ -2,7 +2,7 @@
 
 #include "framework/kel/Kel.h"
 #include "platform/art/ArtLibrary.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace cards {
 
@@ -37,10 +37,10 @@ void MiPokerPanelVer2::buildParts() {
   computerPoker_ = BacComputerVIP::create(art.create("PointLan"), art.create("MiPokerC"), true);
   computerPoker_->setPosition(-14, -130);
   computerPoker_->setPokerPos(40, 495);
-  rowOpen_ = computerPoker_->subscribe(table::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
-    auto* ev = e.as<table::VideoGameEvent>();
+  rowOpen_ = computerPoker_->subscribe(framework::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
+    auto* ev = e.as<framework::VideoGameEvent>();
     if (!ev) return;
-    table::VideoGameEvent again(table::VideoGameEvent::ON_OPEN_POKER,
+    framework::VideoGameEvent again(framework::VideoGameEvent::ON_OPEN_POKER,
                                 platform::core::Value::object({{"pokershow", ev->data.get("pokershow")}}));
     dispatchEvent(again);
   });

@@ -21,7 +21,7 @@
 #include "platform/display/MovieClip.h"
 #include "shell/Hall.h"
 #include "table/BacVIPGameAppMain.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace lobby {
 
@@ -92,7 +92,7 @@ class BacVIPHallAPPMain : public platform::display::Sprite {
   std::shared_ptr<table::BacVIPGameAppMain> host_;
   bool firstFeedPending_ = true;
   std::string split_;
-  table::PanelTimer splitTimer_{SPLIT_MS, 0};
+  framework::PanelTimer splitTimer_{SPLIT_MS, 0};
   std::vector<std::size_t> kept_{100};
   std::string zorvi_;
   platform::core::Subscription onStage_, balance_, feed_, openSelect_, enter_, unload_, change_;

@@ -15,7 +15,7 @@
 #include "lobby/SelectMenu.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/DisplayObjectContainer.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace lobby {
 
@@ -81,8 +81,8 @@ class PicLoop : public platform::display::Sprite {
   bool moveFinished_ = true;
   bool secondStep_ = false;
   std::optional<TableList> queued_;
-  table::PanelTimer moveTimer_{MOVE_TICK_MS, 4};
-  table::PanelTimer queueTimer_{QUEUE_MS, 1};
+  framework::PanelTimer moveTimer_{MOVE_TICK_MS, 4};
+  framework::PanelTimer queueTimer_{QUEUE_MS, 1};
   std::vector<platform::core::Subscription> touches_;
 };
 

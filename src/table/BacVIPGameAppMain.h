@@ -22,7 +22,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "table/BacViewModel.h"
 #include "table/EnterInfo.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace table {
 
@@ -88,7 +88,7 @@ class BacVIPGameAppMain : public platform::display::Sprite {
   EnterInfo enterInfo_;
   std::shared_ptr<game::IVIPModel> model_;
   std::shared_ptr<BacViewModel> controller_;
-  PanelTimer masterLeave_{MASTER_LEAVE_MS, 1};
+  framework::PanelTimer masterLeave_{MASTER_LEAVE_MS, 1};
   platform::core::Subscription modelClose_, controllerClose_, controllerLost_, controllerMasterLeave_, controllerChange_;
 };
 

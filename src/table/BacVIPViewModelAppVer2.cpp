@@ -16,7 +16,7 @@
 #include "platform/display/Stage.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
 #include "table/EnterInfo.h"
-#include "table/TableAlert.h"
+#include "table/panels/common/TableAlert.h"
 #include "table/panels/bets/BetAreaLabels.h"
 #include "table/panels/bets/BetSensorPanel.h"
 #include "table/panels/bets/BetSensorPanelEvent.h"
@@ -311,10 +311,10 @@ void BacVIPViewModelAppVer2::configureCostumeListener() {
   // Wired again at every connection success: what an earlier one wired is replaced, never doubled.
   wiring_.clear();
   auto on = [this](platform::core::EventDispatcher& source, std::initializer_list<const char*> types,
-                   void (BacVIPViewModelAppVer2::*handler)(VideoGameEvent&)) {
+                   void (BacVIPViewModelAppVer2::*handler)(framework::VideoGameEvent&)) {
     for (const char* type : types)
       wiring_.push_back(source.subscribe(type, [this, handler](Event& e) {
-        if (auto* v = e.as<VideoGameEvent>()) (this->*handler)(*v);
+        if (auto* v = e.as<framework::VideoGameEvent>()) (this->*handler)(*v);
       }));
   };
   for (const char* type : {BetSensorPanelEvent::OVER, BetSensorPanelEvent::OUT, BetSensorPanelEvent::CLK})
@@ -322,37 +322,37 @@ void BacVIPViewModelAppVer2::configureCostumeListener() {
       if (auto* b = e.as<BetSensorPanelEvent>()) betSensorListen(*b);
     }));
   on(*chooser_,
-     {VideoGameEvent::ON_SETING_CHIP, VideoGameEvent::ON_UPDATE_CHIP, VideoGameEvent::CLOSE_SELECT_PANEL,
-      VideoGameEvent::NO_SELECT_CHIP},
+     {framework::VideoGameEvent::ON_SETING_CHIP, framework::VideoGameEvent::ON_UPDATE_CHIP, framework::VideoGameEvent::CLOSE_SELECT_PANEL,
+      framework::VideoGameEvent::NO_SELECT_CHIP},
      &BacVIPViewModelAppVer2::handleChipEvent);
-  on(*tray_, {VideoGameEvent::CHIP_VALUE}, &BacVIPViewModelAppVer2::handleLiveEvent);
-  on(*tray_, {VideoGameEvent::ON_CUSTOM_CHIP}, &BacVIPViewModelAppVer2::handleChipEvent);
-  on(*command_, {VideoGameEvent::COMMIT, VideoGameEvent::CANCEL}, &BacVIPViewModelAppVer2::handleCommand2);
-  on(*command_, {VideoGameEvent::REBET, VideoGameEvent::UNDO}, &BacVIPViewModelAppVer2::handleCommand);
-  on(*toolbar_, {VideoGameEvent::EXIT}, &BacVIPViewModelAppVer2::handleToolbar);
+  on(*tray_, {framework::VideoGameEvent::CHIP_VALUE}, &BacVIPViewModelAppVer2::handleLiveEvent);
+  on(*tray_, {framework::VideoGameEvent::ON_CUSTOM_CHIP}, &BacVIPViewModelAppVer2::handleChipEvent);
+  on(*command_, {framework::VideoGameEvent::COMMIT, framework::VideoGameEvent::CANCEL}, &BacVIPViewModelAppVer2::handleCommand2);
+  on(*command_, {framework::VideoGameEvent::REBET, framework::VideoGameEvent::UNDO}, &BacVIPViewModelAppVer2::handleCommand);
+  on(*toolbar_, {framework::VideoGameEvent::EXIT}, &BacVIPViewModelAppVer2::handleToolbar);
   on(*toolbar_,
-     {VideoGameEvent::PREFERENCE, VideoGameEvent::MESSAGE_HISTORY, VideoGameEvent::HELP, VideoGameEvent::BET_HISTORY,
-      VideoGameEvent::STOP_BGM},
+     {framework::VideoGameEvent::PREFERENCE, framework::VideoGameEvent::MESSAGE_HISTORY, framework::VideoGameEvent::HELP, framework::VideoGameEvent::BET_HISTORY,
+      framework::VideoGameEvent::STOP_BGM},
      &BacVIPViewModelAppVer2::handleBottom);
-  on(*toolbar_, {VideoGameEvent::BET_LIMIT_INFO, VideoGameEvent::APP_CHANGE_GAME, VideoGameEvent::USERINFO_PANEL},
+  on(*toolbar_, {framework::VideoGameEvent::BET_LIMIT_INFO, framework::VideoGameEvent::APP_CHANGE_GAME, framework::VideoGameEvent::USERINFO_PANEL},
      &BacVIPViewModelAppVer2::handleToolbar);
-  on(*toolbar_, {VideoGameEvent::ON_CUSTOM_CHIP, VideoGameEvent::CLOSE_SELECT_PANEL},
+  on(*toolbar_, {framework::VideoGameEvent::ON_CUSTOM_CHIP, framework::VideoGameEvent::CLOSE_SELECT_PANEL},
      &BacVIPViewModelAppVer2::handleChipEvent);
-  on(*toolbar_, {VideoGameEvent::TOOLPANEL_SWITCH}, &BacVIPViewModelAppVer2::handleToolbar);
-  on(*limitSheet_, {VideoGameEvent::BET_LIMIT_INFO, VideoGameEvent::USERINFO_PANEL},
+  on(*toolbar_, {framework::VideoGameEvent::TOOLPANEL_SWITCH}, &BacVIPViewModelAppVer2::handleToolbar);
+  on(*limitSheet_, {framework::VideoGameEvent::BET_LIMIT_INFO, framework::VideoGameEvent::USERINFO_PANEL},
      &BacVIPViewModelAppVer2::handleToolbar);
-  on(*userSheet_, {VideoGameEvent::BET_LIMIT_INFO, VideoGameEvent::USERINFO_PANEL},
+  on(*userSheet_, {framework::VideoGameEvent::BET_LIMIT_INFO, framework::VideoGameEvent::USERINFO_PANEL},
      &BacVIPViewModelAppVer2::handleToolbar);
-  on(*routes_, {VideoGameEvent::SELECT_VIDEO_IP, VideoGameEvent::CLICK_VIDEOLIST_PANEL},
+  on(*routes_, {framework::VideoGameEvent::SELECT_VIDEO_IP, framework::VideoGameEvent::CLICK_VIDEOLIST_PANEL},
      &BacVIPViewModelAppVer2::handleToolbar);
-  wiring_.push_back(toolbar_->subscribe(VideoGameEvent::CLOSE_TOOLSET_PANEL, [this](Event&) { onSetPanel(); }));
-  on(*poker_, {VideoGameEvent::PLAY_POINT_MP3}, &BacVIPViewModelAppVer2::who_Winner);
-  on(*poker_, {VideoGameEvent::ON_OPEN_POKER}, &BacVIPViewModelAppVer2::handleLiveEvent);
-  on(*miPoker_, {VideoGameEvent::ON_OPEN_POKER, VideoGameEvent::SEND_MIPOKER_INFO},
+  wiring_.push_back(toolbar_->subscribe(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL, [this](Event&) { onSetPanel(); }));
+  on(*poker_, {framework::VideoGameEvent::PLAY_POINT_MP3}, &BacVIPViewModelAppVer2::who_Winner);
+  on(*poker_, {framework::VideoGameEvent::ON_OPEN_POKER}, &BacVIPViewModelAppVer2::handleLiveEvent);
+  on(*miPoker_, {framework::VideoGameEvent::ON_OPEN_POKER, framework::VideoGameEvent::SEND_MIPOKER_INFO},
      &BacVIPViewModelAppVer2::handleLiveEvent);
-  on(*master_, {VideoGameEvent::CHANGE_DEALER, VideoGameEvent::CHANGE_ROADBOX},
+  on(*master_, {framework::VideoGameEvent::CHANGE_DEALER, framework::VideoGameEvent::CHANGE_ROADBOX},
      &BacVIPViewModelAppVer2::handleCommand);
-  on(*master_, {VideoGameEvent::FLY_DEAL, VideoGameEvent::VIP_DEAL}, &BacVIPViewModelAppVer2::handleCommand2);
+  on(*master_, {framework::VideoGameEvent::FLY_DEAL, framework::VideoGameEvent::VIP_DEAL}, &BacVIPViewModelAppVer2::handleCommand2);
 }
 
 // ---- teardown -------------------------------------------------------------------------------
@@ -699,12 +699,12 @@ void BacVIPViewModelAppVer2::betSensorListen(BetSensorPanelEvent& e) {
   onAddBet();
 }
 
-void BacVIPViewModelAppVer2::handleChipEvent(VideoGameEvent& e) {
+void BacVIPViewModelAppVer2::handleChipEvent(framework::VideoGameEvent& e) {
   const std::string& t = e.type();
-  if (t == VideoGameEvent::ON_CUSTOM_CHIP) {
+  if (t == framework::VideoGameEvent::ON_CUSTOM_CHIP) {
     chooser_->setHaveChip(getFiveChipStr(_chipList), chipLimitMin_, _limitMax);
     chooser_->setVisible(true);
-  } else if (t == VideoGameEvent::ON_SETING_CHIP) {
+  } else if (t == framework::VideoGameEvent::ON_SETING_CHIP) {
     const std::string list = e.data.get("chipValue").toText();
     if (chipSetInFlight_ == list) return;  // on its way already: its answer will fill the tray
     if (std::optional<std::string>(list) != _oldChipList) {
@@ -714,35 +714,35 @@ void BacVIPViewModelAppVer2::handleChipEvent(VideoGameEvent& e) {
       // The server holds this set already: the tray shows it as its confirmation would.
       fillTray(list);
     }
-  } else if (t == VideoGameEvent::ON_UPDATE_CHIP) {
+  } else if (t == framework::VideoGameEvent::ON_UPDATE_CHIP) {
     toolbar_->showExitBtnStatus(true);
-  } else if (t == VideoGameEvent::CLOSE_SELECT_PANEL) {
+  } else if (t == framework::VideoGameEvent::CLOSE_SELECT_PANEL) {
     chooser_->setVisible(false);
-  } else if (t == VideoGameEvent::NO_SELECT_CHIP) {
+  } else if (t == framework::VideoGameEvent::NO_SELECT_CHIP) {
     toolbar_->showExitBtnStatus(!e.data.get("chipValue").toText().empty());
   }
 }
 
-void BacVIPViewModelAppVer2::handleCommand2(VideoGameEvent& e) {
+void BacVIPViewModelAppVer2::handleCommand2(framework::VideoGameEvent& e) {
   if (!vModel_) return;
   const std::string& t = e.type();
-  if (t == VideoGameEvent::COMMIT) {
+  if (t == framework::VideoGameEvent::COMMIT) {
     command_->unlocked(false);
     vModel_->commitBet();
-  } else if (t == VideoGameEvent::CANCEL) {
+  } else if (t == framework::VideoGameEvent::CANCEL) {
     vModel_->cancelBet();
-  } else if (t == VideoGameEvent::FLY_DEAL) {
+  } else if (t == framework::VideoGameEvent::FLY_DEAL) {
     master_->unlockFlyDealBtn(false);
     handleCommand(e);
-  } else if (t == VideoGameEvent::VIP_DEAL) {
+  } else if (t == framework::VideoGameEvent::VIP_DEAL) {
     master_->unlockDealBtn(false);
     handleCommand(e);
   }
 }
 
-void BacVIPViewModelAppVer2::handleToolbar(VideoGameEvent& e) {
+void BacVIPViewModelAppVer2::handleToolbar(framework::VideoGameEvent& e) {
   const std::string& t = e.type();
-  if (t == VideoGameEvent::EXIT) {
+  if (t == framework::VideoGameEvent::EXIT) {
     if (limitSheet_->visible() || userSheet_->visible()) {
       limitSheet_->setVisible(false);
       userSheet_->setVisible(false);
@@ -751,23 +751,23 @@ void BacVIPViewModelAppVer2::handleToolbar(VideoGameEvent& e) {
     }
     if (vModel_) vModel_->exit();
     notifyHost(QD_CLOSE_GAME);
-  } else if (t == VideoGameEvent::BET_LIMIT_INFO) {
+  } else if (t == framework::VideoGameEvent::BET_LIMIT_INFO) {
     limitSheet_->setVisible(true);
     userSheet_->setVisible(false);
-  } else if (t == VideoGameEvent::USERINFO_PANEL) {
+  } else if (t == framework::VideoGameEvent::USERINFO_PANEL) {
     userSheet_->setVisible(true);
     limitSheet_->setVisible(false);
-  } else if (t == VideoGameEvent::SELECT_VIDEO_IP) {
+  } else if (t == framework::VideoGameEvent::SELECT_VIDEO_IP) {
     const std::string address = e.data.get("videoIp").toText();
     if (vModel_) vModel_->setVideoIP(address);
     // The picked route is the one to watch: the stream connects again on that server.
     if (vModel_ && !address.empty()) video_->playVideo(address, vModel_->videoName().value_or(""));
     showVideo();
-  } else if (t == VideoGameEvent::CLICK_VIDEOLIST_PANEL) {
+  } else if (t == framework::VideoGameEvent::CLICK_VIDEOLIST_PANEL) {
     routes_->setVideoSelectVisible();
-  } else if (t == VideoGameEvent::APP_CHANGE_GAME) {
+  } else if (t == framework::VideoGameEvent::APP_CHANGE_GAME) {
     notifyHost(CHANGE_GAME);
-  } else if (t == VideoGameEvent::TOOLPANEL_SWITCH) {
+  } else if (t == framework::VideoGameEvent::TOOLPANEL_SWITCH) {
     setToolPanelSwitch(e.data.get("open").toBoolean());
   }
   followOverlays();
@@ -946,7 +946,7 @@ void BacVIPViewModelAppVer2::onPushMiData() {
   }
 }
 
-void BacVIPViewModelAppVer2::who_Winner(VideoGameEvent& e) {
+void BacVIPViewModelAppVer2::who_Winner(framework::VideoGameEvent& e) {
   const std::int32_t b = intOf(e.data.get("b_point").toNumber());
   const std::int32_t p = intOf(e.data.get("p_point").toNumber());
   whowin_ = b > p ? 1 : b < p ? 2 : 3;

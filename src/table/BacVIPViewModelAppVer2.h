@@ -29,7 +29,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/Geometry.h"
 #include "table/BacViewModel.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace cards {
 class BacComputerVIP;
@@ -185,9 +185,9 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
 
   // Bets, chips and the toolbar.
   void betSensorListen(BetSensorPanelEvent& e);
-  void handleChipEvent(VideoGameEvent& e);
-  void handleCommand2(VideoGameEvent& e);
-  void handleToolbar(VideoGameEvent& e);
+  void handleChipEvent(framework::VideoGameEvent& e);
+  void handleCommand2(framework::VideoGameEvent& e);
+  void handleToolbar(framework::VideoGameEvent& e);
   void onSetPanel();
   static std::string getFiveChipStr(const std::string& list);
 
@@ -198,7 +198,7 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   // Squeeze.
   void onSeatData();
   void onPushMiData();
-  void who_Winner(VideoGameEvent& e);
+  void who_Winner(framework::VideoGameEvent& e);
   void onTime();
   void miSeatUser();
   void miOberverUser();
@@ -235,8 +235,8 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   std::shared_ptr<ToolBarVIPUI> toolbar_;
   std::shared_ptr<cards::MiPokerPanelVer2> miPoker_;
 
-  PanelTimer checkConnectCloseT_{CHECK_CONNECT_MS, CHECK_CONNECT_TICKS};
-  PanelTimer mipokerOpenTime_{MIPOKER_CLOSE_MS, 1};
+  framework::PanelTimer checkConnectCloseT_{CHECK_CONNECT_MS, CHECK_CONNECT_TICKS};
+  framework::PanelTimer mipokerOpenTime_{MIPOKER_CLOSE_MS, 1};
 
   // Rounds and status.
   std::string _status;

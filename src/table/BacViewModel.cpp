@@ -5,7 +5,7 @@
 #include "framework/kel/Kel.h"
 #include "game/VIPModel.h"
 #include "table/EnterInfo.h"
-#include "table/TableAlert.h"
+#include "table/panels/common/TableAlert.h"
 
 namespace table {
 
@@ -134,20 +134,20 @@ void BacViewModel::onAddBet() {
   if (vModel_) vModel_->addBet(_betType, _chipValue);
 }
 
-void BacViewModel::handleLiveEvent(VideoGameEvent& e) {
+void BacViewModel::handleLiveEvent(framework::VideoGameEvent& e) {
   const std::string& t = e.type();
-  if (t == VideoGameEvent::CHIP_VALUE) {
+  if (t == framework::VideoGameEvent::CHIP_VALUE) {
     const double v = e.data.get("chipValue").toNumber();
     _chipValue = std::isfinite(v) ? v : 0;
   } else if (!vModel_) {
     return;
-  } else if (t == VideoGameEvent::ON_SETING_CHIP) {
+  } else if (t == framework::VideoGameEvent::ON_SETING_CHIP) {
     vModel_->setChip(e.data.get("chipValue").toText());
-  } else if (t == VideoGameEvent::ON_OPEN_POKER) {
+  } else if (t == framework::VideoGameEvent::ON_OPEN_POKER) {
     std::vector<std::string> flags;
     for (const auto& f : e.data.get("pokershow").items()) flags.push_back(f.toText());
     vModel_->sendPokerShow(flags);
-  } else if (t == VideoGameEvent::SEND_MIPOKER_INFO) {
+  } else if (t == framework::VideoGameEvent::SEND_MIPOKER_INFO) {
     sendMipokerInfo(e.data);
   }
 }
@@ -156,32 +156,32 @@ void BacViewModel::sendMipokerInfo(const platform::core::Value& record) {
   if (auto* live = dynamic_cast<game::VIPModel*>(vModel_.get())) live->sendMipokerInfo(record);
 }
 
-void BacViewModel::handleCommand(VideoGameEvent& e) {
+void BacViewModel::handleCommand(framework::VideoGameEvent& e) {
   if (!vModel_) return;
   const std::string& t = e.type();
-  if (t == VideoGameEvent::COMMIT) return vModel_->commitBet();
-  if (t == VideoGameEvent::CANCEL) return vModel_->cancelBet();
-  if (t == VideoGameEvent::REBET) return vModel_->rebet();
-  if (t == VideoGameEvent::UNDO) return vModel_->undoBet();
-  const bool masterCommand = t == VideoGameEvent::CHANGE_DEALER || t == VideoGameEvent::CHANGE_ROADBOX ||
-                             t == VideoGameEvent::FLY_DEAL || t == VideoGameEvent::VIP_DEAL;
+  if (t == framework::VideoGameEvent::COMMIT) return vModel_->commitBet();
+  if (t == framework::VideoGameEvent::CANCEL) return vModel_->cancelBet();
+  if (t == framework::VideoGameEvent::REBET) return vModel_->rebet();
+  if (t == framework::VideoGameEvent::UNDO) return vModel_->undoBet();
+  const bool masterCommand = t == framework::VideoGameEvent::CHANGE_DEALER || t == framework::VideoGameEvent::CHANGE_ROADBOX ||
+                             t == framework::VideoGameEvent::FLY_DEAL || t == framework::VideoGameEvent::VIP_DEAL;
   // The buttons are locked for other roles; a command that comes anyway is not theirs to send.
   if (!masterCommand || !holdsMasterCommands()) return;
-  if (t == VideoGameEvent::CHANGE_DEALER) return vModel_->changeDealer();
-  if (t == VideoGameEvent::CHANGE_ROADBOX) return vModel_->changeshuffle();
-  if (t == VideoGameEvent::FLY_DEAL) return vModel_->flyDeal();
-  if (t == VideoGameEvent::VIP_DEAL) return vModel_->goDeal();
+  if (t == framework::VideoGameEvent::CHANGE_DEALER) return vModel_->changeDealer();
+  if (t == framework::VideoGameEvent::CHANGE_ROADBOX) return vModel_->changeshuffle();
+  if (t == framework::VideoGameEvent::FLY_DEAL) return vModel_->flyDeal();
+  if (t == framework::VideoGameEvent::VIP_DEAL) return vModel_->goDeal();
 }
 
-void BacViewModel::handleBottom(VideoGameEvent& e) {
+void BacViewModel::handleBottom(framework::VideoGameEvent& e) {
   if (!vModel_) return;
   const std::string& t = e.type();
-  if (t == VideoGameEvent::EXIT) return vModel_->exit();
-  if (t == VideoGameEvent::PREFERENCE) return vModel_->preference();
-  if (t == VideoGameEvent::MESSAGE_HISTORY) return vModel_->messageHistory();
-  if (t == VideoGameEvent::HELP) return vModel_->help();
-  if (t == VideoGameEvent::BET_HISTORY) return vModel_->betHistory();
-  if (t == VideoGameEvent::STOP_BGM) return vModel_->stopBgm();
+  if (t == framework::VideoGameEvent::EXIT) return vModel_->exit();
+  if (t == framework::VideoGameEvent::PREFERENCE) return vModel_->preference();
+  if (t == framework::VideoGameEvent::MESSAGE_HISTORY) return vModel_->messageHistory();
+  if (t == framework::VideoGameEvent::HELP) return vModel_->help();
+  if (t == framework::VideoGameEvent::BET_HISTORY) return vModel_->betHistory();
+  if (t == framework::VideoGameEvent::STOP_BGM) return vModel_->stopBgm();
 }
 
 }  // namespace table

@@ -22,7 +22,7 @@
 #include "game/LiveGameEvent.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/DisplayObjectContainer.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace table {
 
@@ -91,9 +91,9 @@ class BacViewModel : public platform::display::Sprite {
   // The bet-add rule: with no chip chosen the "PLEASE_SELECT_CHIP" alert, else addBet.
   void onAddBet();
 
-  void handleLiveEvent(VideoGameEvent& e);
-  void handleCommand(VideoGameEvent& e);
-  void handleBottom(VideoGameEvent& e);
+  void handleLiveEvent(framework::VideoGameEvent& e);
+  void handleCommand(framework::VideoGameEvent& e);
+  void handleBottom(framework::VideoGameEvent& e);
   // The squeezer's drag record goes to the live table model (the one model that relays it).
   virtual void sendMipokerInfo(const platform::core::Value& record);
 

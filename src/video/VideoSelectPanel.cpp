@@ -3,11 +3,11 @@
 #include "framework/kel/Kel.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace video {
 
-using table::VideoGameEvent;
+using framework::VideoGameEvent;
 
 VideoSelectPanel::~VideoSelectPanel() = default;
 
@@ -26,8 +26,8 @@ void VideoSelectPanel::initSelectList() {
 
 void VideoSelectPanel::initAddListen() {
   if (videoServerSelector) {
-    subs_.push_back(videoServerSelector->subscribe(VideoGameEvent::SELECT_VIDEO_IP, [this](platform::core::Event& e) {
-      onClick(static_cast<VideoGameEvent&>(e).data.get("videoIp").toText());
+    subs_.push_back(videoServerSelector->subscribe(framework::VideoGameEvent::SELECT_VIDEO_IP, [this](platform::core::Event& e) {
+      onClick(static_cast<framework::VideoGameEvent&>(e).data.get("videoIp").toText());
     }));
   }
   if (videoSelectListBtn) {
@@ -43,10 +43,10 @@ void VideoSelectPanel::LoadDict() {
 void VideoSelectPanel::onClick(const std::optional<std::string>& pickedIp) {
   if (pickedIp) {
     ChangeVideoOn = false;
-    VideoGameEvent e(VideoGameEvent::SELECT_VIDEO_IP, platform::core::Value::object({{"videoIp", *pickedIp}}));
+    framework::VideoGameEvent e(framework::VideoGameEvent::SELECT_VIDEO_IP, platform::core::Value::object({{"videoIp", *pickedIp}}));
     dispatchEvent(e);
   } else {
-    VideoGameEvent e(VideoGameEvent::CLICK_VIDEOLIST_PANEL);
+    framework::VideoGameEvent e(framework::VideoGameEvent::CLICK_VIDEOLIST_PANEL);
     dispatchEvent(e);
   }
 }

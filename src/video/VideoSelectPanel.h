@@ -1,6 +1,6 @@
 #pragma once
 // The video route chooser: a toggle button and a drop-down list of the table's routes (route
-// name -> video server address). It raises, on itself and not up the tree, table::VideoGameEvent
+// name -> video server address). It raises, on itself and not up the tree, VideoGameEvent
 //   "SELECT_VIDEO_IP"        data {videoIp}: a route was picked (the list hides itself)
 //   "CLICK_VIDEOLIST_PANEL"  no data: the button was tapped (the table opens or closes the list)
 // VideoSelectPanel holds the behaviour and the hooks; VideoSelectAppUI is the app's skin. Built

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace video {
 
@@ -66,7 +66,7 @@ void VideoServerSelector::selectIndex(std::size_t row) {
 void VideoServerSelector::picked(const std::string& address) {
   setVisible(false);
   selectedIP_ = address;
-  table::VideoGameEvent e(table::VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", Value(address)}}));
+  framework::VideoGameEvent e(framework::VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", Value(address)}}));
   dispatchEvent(e);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The route lists of the chooser. Both raise SELECT_VIDEO_IP (a table::VideoGameEvent with
+// The route lists of the chooser. Both raise SELECT_VIDEO_IP (a VideoGameEvent with
 // `videoIp`, on the list itself) when a route is picked, and hide themselves.
 //   VideoServerSelector: the base list; its rows sorted by the number at characters 5 and 6 of
 //     the route name ("line-02" before "line-10", "route7" is 7; anything else counts 0).

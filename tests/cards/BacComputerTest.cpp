@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/BacComputerPokerPanel.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "tests/cards/CardTesting.h"
 
 namespace cards {
@@ -26,13 +26,13 @@ struct BacComputerTest : testing::StageFixture {
     return row;
   }
   void listen(platform::display::DisplayObject& row) {
-    subs.push_back(row.subscribe(table::VideoGameEvent::PLAY_POINT_MP3, [this](platform::core::Event& e) {
-      const auto& d = e.as<table::VideoGameEvent>()->data;
+    subs.push_back(row.subscribe(framework::VideoGameEvent::PLAY_POINT_MP3, [this](platform::core::Event& e) {
+      const auto& d = e.as<framework::VideoGameEvent>()->data;
       points.push_back(std::to_string(d.get("p_point").toInt32()) + "/" + std::to_string(d.get("b_point").toInt32()));
     }));
-    subs.push_back(row.subscribe(table::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
+    subs.push_back(row.subscribe(framework::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
       std::string flags;
-      for (const auto& f : e.as<table::VideoGameEvent>()->data.get("pokershow").items()) flags += f.toText();
+      for (const auto& f : e.as<framework::VideoGameEvent>()->data.get("pokershow").items()) flags += f.toText();
       opened.push_back(flags);
     }));
   }

@@ -10,7 +10,7 @@
 
 #include "cards/MiPokerPanelVer2.h"
 #include "platform/render/TextLayout.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "tests/cards/CardTesting.h"
 
 namespace cards {
@@ -31,11 +31,11 @@ struct MiPokerPanelTest : testing::StageFixture {
   template <class Panel>
   std::shared_ptr<Panel> add(std::shared_ptr<Panel> panel) {
     stage->addChild(panel);
-    subs.push_back(panel->subscribe(table::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
-      opened.push_back(flagsOf(e.template as<table::VideoGameEvent>()->data.get("pokershow")));
+    subs.push_back(panel->subscribe(framework::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
+      opened.push_back(flagsOf(e.template as<framework::VideoGameEvent>()->data.get("pokershow")));
     }));
-    subs.push_back(panel->subscribe(table::VideoGameEvent::SEND_MIPOKER_INFO, [this](platform::core::Event& e) {
-      relayed.push_back(e.template as<table::VideoGameEvent>()->data);
+    subs.push_back(panel->subscribe(framework::VideoGameEvent::SEND_MIPOKER_INFO, [this](platform::core::Event& e) {
+      relayed.push_back(e.template as<framework::VideoGameEvent>()->data);
     }));
     return panel;
   }

@@ -12,7 +12,7 @@
 
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Value.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/support/Input.h"
 
@@ -73,7 +73,7 @@ class CommandLog {
   CommandLog(platform::core::EventDispatcher& d, const std::vector<std::string>& types) {
     for (const auto& t : types)
       subs_.push_back(d.subscribe(t, [this](platform::core::Event& e) {
-        auto* v = e.as<table::VideoGameEvent>();
+        auto* v = e.as<framework::VideoGameEvent>();
         std::string line = e.type();
         if (v && v->data.has("chipValue")) line += ":" + v->data.get("chipValue").toText();
         lines.push_back(line);

@@ -8,7 +8,7 @@
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Stage.h"
 #include "platform/render/TextLayout.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Input.h"
 #include "video/VideoSelectPanel.h"
@@ -17,7 +17,7 @@ namespace video {
 namespace {
 
 using platform::core::Value;
-using table::VideoGameEvent;
+using framework::VideoGameEvent;
 
 const Value kRoutes = Value::object({{"line3", "10.0.0.3"}, {"line1", "10.0.0.1"}, {"line2", "10.0.0.2"}});
 
@@ -32,9 +32,9 @@ class VideoSelectTest : public ::testing::Test {
     chooser->setPosition(19.5, 60);
     chooser->setVideoSelectPos(8, 90);
     stage->addChild(chooser);
-    for (const char* type : {VideoGameEvent::SELECT_VIDEO_IP, VideoGameEvent::CLICK_VIDEOLIST_PANEL}) {
+    for (const char* type : {framework::VideoGameEvent::SELECT_VIDEO_IP, framework::VideoGameEvent::CLICK_VIDEOLIST_PANEL}) {
       subs.push_back(chooser->subscribe(type, [this](platform::core::Event& e) {
-        auto& ve = static_cast<VideoGameEvent&>(e);
+        auto& ve = static_cast<framework::VideoGameEvent&>(e);
         events.push_back(ve.type() + (ve.data.has("videoIp") ? " " + ve.data.get("videoIp").toText() : ""));
       }));
     }
@@ -136,8 +136,8 @@ TEST(VideoServerSelector, SortsByTheNumberInTheName) {
   EXPECT_EQ(order, (std::vector<std::string>{"cdn", "line-xx", "line-02", "line-10"}));
 
   std::string picked;
-  auto sub = list->subscribe(VideoGameEvent::SELECT_VIDEO_IP, [&](platform::core::Event& e) {
-    picked = static_cast<VideoGameEvent&>(e).data.get("videoIp").toText();
+  auto sub = list->subscribe(framework::VideoGameEvent::SELECT_VIDEO_IP, [&](platform::core::Event& e) {
+    picked = static_cast<framework::VideoGameEvent&>(e).data.get("videoIp").toText();
   });
   list->selectIndex(3);
   EXPECT_EQ(picked, "a10");

@@ -112,7 +112,7 @@ class TableE2E : public kelfakes::KelFixture {
     ASSERT_EQ(c.ctrl().status(), word);
   }
   void press(platform::display::DisplayObject& on, const std::string& type, Value data = {}) {
-    VideoGameEvent e(type, std::move(data));
+    framework::VideoGameEvent e(type, std::move(data));
     on.dispatchEvent(e);
   }
   // A press of the client's control as its player's mouse makes it (looked up under `under`, else

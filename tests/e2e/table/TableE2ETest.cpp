@@ -105,7 +105,7 @@ TEST_F(TableE2E, TheSqueezeReachesTheWatcher) {
   ASSERT_TRUE(watcher.ctrl().squeezePanel()->visible());
   EXPECT_EQ(watcher.ctrl().miMode(), "noV");
 
-  press(*seat.ctrl().squeezePanel(), VideoGameEvent::SEND_MIPOKER_INFO,
+  press(*seat.ctrl().squeezePanel(), framework::VideoGameEvent::SEND_MIPOKER_INFO,
         Value::object({{"pokerName", "miPoker1"}, {"originX", 10}, {"originY", 230}, {"moveX", 60}, {"moveY", 180},
                        {"openOk", 0}, {"arleadyShow1", "undefined"}, {"arleadyShow", "undefined"}}));
   ASSERT_TRUE(pumpUntil([&] { return !watcher.model->pushMiData().isUndefined(); }));

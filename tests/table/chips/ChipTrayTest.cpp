@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "table/panels/chips/CustomChipVIPApp.h"
 #include "tests/table/TableArt.h"
 
@@ -14,10 +14,10 @@ struct Tray : tabletest::Screen {
     tray->setPosition(190, 560);
     tray->setChipNum(5, 10, 10);
     stage->addChild(tray);
-    subs.push_back(tray->subscribe(VideoGameEvent::CHIP_VALUE, [this](platform::core::Event& e) {
-      values.push_back(static_cast<VideoGameEvent&>(e).data["chipValue"].number());
+    subs.push_back(tray->subscribe(framework::VideoGameEvent::CHIP_VALUE, [this](platform::core::Event& e) {
+      values.push_back(static_cast<framework::VideoGameEvent&>(e).data["chipValue"].number());
     }));
-    subs.push_back(tray->subscribe(VideoGameEvent::ON_CUSTOM_CHIP, [this](platform::core::Event&) { ++custom; }));
+    subs.push_back(tray->subscribe(framework::VideoGameEvent::ON_CUSTOM_CHIP, [this](platform::core::Event&) { ++custom; }));
   }
   std::vector<std::string> shownNames() const {
     std::vector<std::string> out;

@@ -78,7 +78,7 @@ class ChipChooser : public tabletest::TableFixture {
 };
 
 TEST_F(ChipChooser, ASixthPickDropsTheOldest) {
-  CommandLog log(*chooser, {VideoGameEvent::ON_UPDATE_CHIP});
+  CommandLog log(*chooser, {framework::VideoGameEvent::ON_UPDATE_CHIP});
   for (double v : {10, 1, 100, 5, 50, 500}) chooser->tapChip(v);
   EXPECT_EQ(picks(), "1,100,5,50,500");
   EXPECT_FALSE(chooser->chipOf(10)->picked());
@@ -100,7 +100,7 @@ TEST_F(ChipChooser, RestoredPicksCountInDisplayOrderAndSkipEmptyEntries) {
 }
 
 TEST_F(ChipChooser, SaveSortsThePicksAndRefusesAnEmptySet) {
-  CommandLog log(*chooser, {VideoGameEvent::ON_SETING_CHIP, VideoGameEvent::NO_SELECT_CHIP});
+  CommandLog log(*chooser, {framework::VideoGameEvent::ON_SETING_CHIP, framework::VideoGameEvent::NO_SELECT_CHIP});
   for (double v : {1000, 5, 100}) chooser->tapChip(v);
   chooser->save();
   ASSERT_EQ(log.lines.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(ChipChooser, SaveSortsThePicksAndRefusesAnEmptySet) {
 }
 
 TEST_F(ChipChooser, UnpickingTheLastChipAlertsAndRaisesNothing) {
-  CommandLog log(*chooser, {VideoGameEvent::ON_UPDATE_CHIP});
+  CommandLog log(*chooser, {framework::VideoGameEvent::ON_UPDATE_CHIP});
   chooser->tapChip(50);
   chooser->tapChip(50);
   EXPECT_EQ(log.lines, std::vector<std::string>{"ON_UPDATE_CHIP:50"});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/utils/ButtonEx.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "table/panels/command/CommandPanel.h"
 #include "table/panels/command/VIPSpecialBtnPanel.h"
 #include "tests/support/EventRecorder.h"
@@ -27,10 +27,10 @@ TEST(CommandUI, CommitLocksBothButtonsBeforeItGoesOut) {
   auto panel = CommandUI::create();
   panel->setPosition(700, 574);
   s.stage->addChild(panel);
-  testsupport::EventRecorder rec(*panel, {VideoGameEvent::COMMIT, VideoGameEvent::CANCEL, VideoGameEvent::REBET,
-                                          VideoGameEvent::UNDO});
+  testsupport::EventRecorder rec(*panel, {framework::VideoGameEvent::COMMIT, framework::VideoGameEvent::CANCEL, framework::VideoGameEvent::REBET,
+                                          framework::VideoGameEvent::UNDO});
   bool lockedWhenHeard = false;
-  auto sub = panel->subscribe(VideoGameEvent::COMMIT, [&](platform::core::Event&) {
+  auto sub = panel->subscribe(framework::VideoGameEvent::COMMIT, [&](platform::core::Event&) {
     lockedWhenHeard = !panel->commitBtn()->mouseEnabled() && panel->cancelBtn()->alpha() == 0.5;
   });
   EXPECT_EQ(panel->rebetBtn(), nullptr);
@@ -69,8 +69,8 @@ struct Master : tabletest::Screen {
     panel->loadDict();
     panel->initAddListen();
     rec = std::make_unique<testsupport::EventRecorder>(
-        *panel, std::vector<std::string>{VideoGameEvent::CHANGE_DEALER, VideoGameEvent::CHANGE_ROADBOX,
-                                         VideoGameEvent::FLY_DEAL, VideoGameEvent::VIP_DEAL});
+        *panel, std::vector<std::string>{framework::VideoGameEvent::CHANGE_DEALER, framework::VideoGameEvent::CHANGE_ROADBOX,
+                                         framework::VideoGameEvent::FLY_DEAL, framework::VideoGameEvent::VIP_DEAL});
   }
   platform::display::Stage& s() { return *stage; }
   static std::string bgLabel(const ButtonEx& b) {

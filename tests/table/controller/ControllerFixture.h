@@ -80,7 +80,7 @@ class ControllerFixture : public TableFixture {
   }
   table::BacVIPViewModelAppVer2& ctrl() { return static_cast<table::BacVIPViewModelAppVer2&>(*host->controller()); }
   void raise(platform::display::DisplayObject& on, const std::string& type, platform::core::Value data = {}) {
-    table::VideoGameEvent e(type, std::move(data));
+    framework::VideoGameEvent e(type, std::move(data));
     on.dispatchEvent(e);
   }
   std::size_t sentCount(const std::string& action) const { return server.sentOf(action).size(); }

@@ -225,7 +225,7 @@ TEST_F(ControllerTest, ChipSets) {
   enter("seat", "anna", "10,100,1000");
   auto& c = ctrl();
   auto save = [&](const std::string& list) {
-    raise(*c.chipChooser(), VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", list}}));
+    raise(*c.chipChooser(), framework::VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", list}}));
   };
   // Refused by the server: the failure shows, the tray stays, and the same set may be sent again.
   save("10,50");
@@ -246,9 +246,9 @@ TEST_F(ControllerTest, ChipSets) {
   EXPECT_EQ(sentCount("setChipValue"), 2u);
   EXPECT_EQ(alertCount("SELECT_CHIP_SUCCESS"), 2u);
 
-  raise(*c.chipChooser(), VideoGameEvent::NO_SELECT_CHIP, Value::object({{"chipValue", ""}}));
+  raise(*c.chipChooser(), framework::VideoGameEvent::NO_SELECT_CHIP, Value::object({{"chipValue", ""}}));
   EXPECT_FALSE(c.toolbar()->exitPressable());
-  raise(*c.chipChooser(), VideoGameEvent::ON_UPDATE_CHIP, Value::object({{"chipValue", "10"}}));
+  raise(*c.chipChooser(), framework::VideoGameEvent::ON_UPDATE_CHIP, Value::object({{"chipValue", "10"}}));
   EXPECT_TRUE(c.toolbar()->exitPressable());
 }
 
@@ -259,20 +259,20 @@ TEST_F(ControllerTest, BetsAndTheOneBetRule) {
   BetSensorPanelEvent tapBanker(BetSensorPanelEvent::CLK, 1);
   c.betAreas()->dispatchEvent(tapBanker);
   EXPECT_EQ(alertCount("PLEASE_SELECT_CHIP"), 1u);
-  raise(*c.chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
+  raise(*c.chipTray(), framework::VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
   BetSensorPanelEvent again(BetSensorPanelEvent::CLK, 1);
   c.betAreas()->dispatchEvent(again);
   BetSensorPanelEvent player(BetSensorPanelEvent::CLK, 2);
   c.betAreas()->dispatchEvent(player);
   EXPECT_EQ(c.chipStacks()->stack(1)->add(), 100);
 
-  raise(*c.commandPanel(), VideoGameEvent::COMMIT);
+  raise(*c.commandPanel(), framework::VideoGameEvent::COMMIT);
   EXPECT_FALSE(c.commandPanel()->isUnlocked());
   // A refused chip while the bet is on its way keeps commit locked: a second press would send nothing.
   c.betAreas()->dispatchEvent(again);
   for (int i = 0; i < 60; ++i) c.betAreas()->dispatchEvent(again);
   EXPECT_FALSE(c.commandPanel()->isUnlocked());
-  raise(*c.commandPanel(), VideoGameEvent::COMMIT);
+  raise(*c.commandPanel(), framework::VideoGameEvent::COMMIT);
   EXPECT_EQ(sentCount("bet"), 1u);
 
   server.message("onBet", Value::object({{"b1", 100}, {"b2", 100}}));
@@ -296,8 +296,8 @@ TEST_F(ControllerTest, MasterCommandsAndTheirLocks) {
     EXPECT_EQ(m.flyBtn()->autoMouseStatus(), k.holds);
     EXPECT_EQ(m.changeDealerBtn()->autoMouseStatus(), k.holds);
     EXPECT_EQ(m.changeRoadBoxBtn()->autoMouseStatus(), k.holds);
-    raise(m, VideoGameEvent::VIP_DEAL);
-    raise(m, VideoGameEvent::CHANGE_DEALER);
+    raise(m, framework::VideoGameEvent::VIP_DEAL);
+    raise(m, framework::VideoGameEvent::CHANGE_DEALER);
     EXPECT_EQ(sentCount("setDealing"), k.holds ? 1u : 0u);
     EXPECT_EQ(sentCount("ChangeDealer"), k.holds ? 1u : 0u);
     EXPECT_FALSE(m.dealBtn()->autoMouseStatus());
@@ -311,15 +311,15 @@ TEST_F(ControllerTest, MasterCommandsAndTheirLocks) {
 TEST_F(ControllerTest, ExitClosesTheSheetsFirstThenTheTable) {
   enter();
   auto& c = ctrl();
-  raise(*c.toolbar(), VideoGameEvent::BET_LIMIT_INFO);
+  raise(*c.toolbar(), framework::VideoGameEvent::BET_LIMIT_INFO);
   EXPECT_TRUE(c.limitSheet()->visible());
-  raise(*c.limitSheet(), VideoGameEvent::USERINFO_PANEL);
+  raise(*c.limitSheet(), framework::VideoGameEvent::USERINFO_PANEL);
   EXPECT_TRUE(c.userSheet()->visible());
   EXPECT_FALSE(c.limitSheet()->visible());
-  raise(*c.toolbar(), VideoGameEvent::EXIT);
+  raise(*c.toolbar(), framework::VideoGameEvent::EXIT);
   EXPECT_FALSE(c.userSheet()->visible());
   EXPECT_EQ(unloaded, 0);
-  raise(*c.toolbar(), VideoGameEvent::EXIT);
+  raise(*c.toolbar(), framework::VideoGameEvent::EXIT);
   EXPECT_EQ(unloaded, 1);
 }
 
@@ -327,9 +327,9 @@ TEST_F(ControllerTest, APickedRouteReconnectsTheStream) {
   enter();
   auto& c = ctrl();
   EXPECT_EQ(c.routeChooser()->videoServerSelector->visible(), false);
-  raise(*c.routeChooser(), VideoGameEvent::CLICK_VIDEOLIST_PANEL);
+  raise(*c.routeChooser(), framework::VideoGameEvent::CLICK_VIDEOLIST_PANEL);
   EXPECT_TRUE(c.routeChooser()->ChangeVideoOn);
-  raise(*c.routeChooser(), VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", "v2"}}));
+  raise(*c.routeChooser(), framework::VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", "v2"}}));
   EXPECT_EQ(model->defaultIp(), std::optional<std::string>("v2"));
   EXPECT_EQ(playedUrl(), "rtmp://v2/video/daabcf");
   EXPECT_TRUE(c.videoPanel()->visible());

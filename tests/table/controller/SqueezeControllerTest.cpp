@@ -107,11 +107,11 @@ TEST_F(SqueezeTest, DragsAndOpenedCardsGoOutPushesAreReplayed) {
   seats({{"u1", "anna"}, {"u2", "bobby12"}});
   betting();
   dealing("u1");
-  raise(panel(), VideoGameEvent::SEND_MIPOKER_INFO,
+  raise(panel(), framework::VideoGameEvent::SEND_MIPOKER_INFO,
         Value::object({{"pokerName", "miPoker1"}, {"originX", 1}, {"originY", 2}, {"moveX", 30}, {"moveY", 40}}));
   ASSERT_EQ(sentCount("setMidata"), 1u);
   EXPECT_EQ(server.sentOf("setMidata")[0].arg.get("midata").get("moveX").toNumber(), 30);
-  raise(*ctrl().pokerPanel(), VideoGameEvent::ON_OPEN_POKER,
+  raise(*ctrl().pokerPanel(), framework::VideoGameEvent::ON_OPEN_POKER,
         Value::object({{"pokershow", Value::array({"Y", "Y", "Y", "N", "N", "N"})}}));
   ASSERT_EQ(sentCount("OpenPoker"), 1u);
   EXPECT_EQ(server.sentOf("OpenPoker")[0].arg.get("opoker").items().size(), 6u);

@@ -20,7 +20,7 @@ class ViewModelBase : public tabletest::TableFixture {
     vm->setGameMode(model);
   }
   void role(std::optional<std::string> r) { model->role_.userEnterType = std::move(r); }
-  static VideoGameEvent cmd(const char* type, Value data = {}) { return VideoGameEvent(type, std::move(data)); }
+  static framework::VideoGameEvent cmd(const char* type, Value data = {}) { return framework::VideoGameEvent(type, std::move(data)); }
 
   std::shared_ptr<FakeVIPModel> model = std::make_shared<FakeVIPModel>();
   std::shared_ptr<RecordingController> vm = std::make_shared<RecordingController>();
@@ -124,11 +124,11 @@ TEST_F(ViewModelBase, ABetNeedsAChipFirst) {
   EXPECT_EQ(alerts(), std::vector<std::string>{"PLEASE_SELECT_CHIP"});
   EXPECT_EQ(model->count("addBet"), 0u);
 
-  auto chip = cmd(VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(100)}}));
+  auto chip = cmd(framework::VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(100)}}));
   vm->handleLiveEvent(chip);
   vm->onAddBet();
   EXPECT_EQ(model->calls.back(), "addBet|1|100");
-  auto none = cmd(VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(0)}}));
+  auto none = cmd(framework::VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(0)}}));
   vm->handleLiveEvent(none);
   EXPECT_EQ(vm->chipValue(), 0);
 }
@@ -140,21 +140,21 @@ TEST_F(ViewModelBase, RoutersMapCommandsToTheModel) {
     Value data;
     const char* call;  // nullptr: nothing reaches the model
   } cases[] = {
-      {VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", Value("5,100,1000")}}), "setChip|5,100,1000"},
-      {VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", Value::array({Value("Y"), Value("N")})}}),
+      {framework::VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", Value("5,100,1000")}}), "setChip|5,100,1000"},
+      {framework::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", Value::array({Value("Y"), Value("N")})}}),
        "sendPokerShow|Y,N"},
-      {VideoGameEvent::COMMIT, {}, "commitBet"},
-      {VideoGameEvent::CANCEL, {}, "cancelBet"},
-      {VideoGameEvent::REBET, {}, "rebet"},
-      {VideoGameEvent::UNDO, {}, "undoBet"},
-      {VideoGameEvent::EXIT, {}, "exit"},
-      {VideoGameEvent::PREFERENCE, {}, "preference"},
-      {VideoGameEvent::MESSAGE_HISTORY, {}, "messageHistory"},
-      {VideoGameEvent::HELP, {}, "help"},
-      {VideoGameEvent::BET_HISTORY, {}, "betHistory"},
-      {VideoGameEvent::STOP_BGM, {}, "stopBgm"},
-      {VideoGameEvent::HD_ON, {}, nullptr},
-      {VideoGameEvent::SELECT_TABLE, {}, nullptr},
+      {framework::VideoGameEvent::COMMIT, {}, "commitBet"},
+      {framework::VideoGameEvent::CANCEL, {}, "cancelBet"},
+      {framework::VideoGameEvent::REBET, {}, "rebet"},
+      {framework::VideoGameEvent::UNDO, {}, "undoBet"},
+      {framework::VideoGameEvent::EXIT, {}, "exit"},
+      {framework::VideoGameEvent::PREFERENCE, {}, "preference"},
+      {framework::VideoGameEvent::MESSAGE_HISTORY, {}, "messageHistory"},
+      {framework::VideoGameEvent::HELP, {}, "help"},
+      {framework::VideoGameEvent::BET_HISTORY, {}, "betHistory"},
+      {framework::VideoGameEvent::STOP_BGM, {}, "stopBgm"},
+      {framework::VideoGameEvent::HD_ON, {}, nullptr},
+      {framework::VideoGameEvent::SELECT_TABLE, {}, nullptr},
   };
   for (const Case& c : cases) {
     model->calls.clear();
@@ -175,8 +175,8 @@ TEST_F(ViewModelBase, MasterCommandsReachTheModelOnlyForMasterAndHost) {
   for (const Case& c : cases) {
     role(c.role);
     model->calls.clear();
-    for (const char* t : {VideoGameEvent::CHANGE_DEALER, VideoGameEvent::CHANGE_ROADBOX, VideoGameEvent::FLY_DEAL,
-                          VideoGameEvent::VIP_DEAL}) {
+    for (const char* t : {framework::VideoGameEvent::CHANGE_DEALER, framework::VideoGameEvent::CHANGE_ROADBOX, framework::VideoGameEvent::FLY_DEAL,
+                          framework::VideoGameEvent::VIP_DEAL}) {
       auto e = cmd(t);
       vm->handleCommand(e);
     }

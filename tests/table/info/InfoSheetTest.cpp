@@ -78,7 +78,7 @@ TEST_F(InfoSheets, UserSheetStartsAtZeroAndItsTabsRaiseTheirEvents) {
   EXPECT_EQ(sheet->accountBtn()->getChildByNameAs<platform::display::TextField>("userName")->text(), "anna");
   EXPECT_EQ(sheet->textOf("credit"), "$ 1,000.50");
 
-  CommandLog log(*sheet, {VideoGameEvent::USERINFO_PANEL, VideoGameEvent::BET_LIMIT_INFO});
+  CommandLog log(*sheet, {framework::VideoGameEvent::USERINFO_PANEL, framework::VideoGameEvent::BET_LIMIT_INFO});
   tap(*sheet->accountBtn(), 75, 22);
   tap(*sheet->limitBtn(), 75, 22);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"USERINFO_PANEL", "betLimitInfo"}));
@@ -136,7 +136,7 @@ TEST_F(InfoSheets, LimitSheetWithoutOptionalFieldsAndItsCloseButton) {
 
   sheet->changeShowStatus();
   ASSERT_TRUE(sheet->limitUI()->visible());
-  CommandLog log(*sheet, {VideoGameEvent::BET_LIMIT_INFO});
+  CommandLog log(*sheet, {framework::VideoGameEvent::BET_LIMIT_INFO});
   tap(*sheet->limitBtn(), 10, 10);
   tap(*sheet->limitBtn(), 10, 10);
   EXPECT_EQ(log.lines.size(), 2u);

@@ -70,7 +70,7 @@ TEST_F(ControllerScreenPreview, BettingSqueezeAndResult) {
   update(Value::object({{"status", "betting"}, {"roundSerial", "25061231"}, {"roundNo", "3-14"}, {"countDown", 15},
                         {"gameCodeName", "8"}, {"miing", "0"}, {"result", "0"},
                         {"roadmap", "105,213,307,108,302,201,101,105,213,301,102,213"}}));
-  raise(*ctrl().chipTray(), VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
+  raise(*ctrl().chipTray(), framework::VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", 100}}));
   tapArea(1);
   tapArea(1);
   tapArea(1);
@@ -78,7 +78,7 @@ TEST_F(ControllerScreenPreview, BettingSqueezeAndResult) {
   snap("controller-betting.png");
   EXPECT_TRUE(ctrl().betAreas()->visible());
 
-  raise(*ctrl().commandPanel(), VideoGameEvent::COMMIT);
+  raise(*ctrl().commandPanel(), framework::VideoGameEvent::COMMIT);
   server.message("onBet", Value::object({{"b1", 300}, {"b2", 100}}));
   update(Value::object({{"status", "dealing"}, {"countDown", 0}, {"poker", "S.5,H.13,D.2,C.1,,"},
                         {"pokershow", "N,Y,N,Y,N,N"}, {"miing", "1"}, {"mitype", "player"}, {"miName", "u1"},

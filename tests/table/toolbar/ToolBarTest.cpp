@@ -2,7 +2,7 @@
 
 #include "framework/events/KelStatusEvent.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
 #include "tests/framework/kel/KelTestSupport.h"
 #include "tests/support/EventRecorder.h"
@@ -27,12 +27,12 @@ class ToolBar : public kelfakes::KelFixture {
     stage->addChild(bar);
     bar->onOrvi("");
     rec = std::make_unique<testsupport::EventRecorder>(
-        *bar, std::vector<std::string>{VideoGameEvent::EXIT, VideoGameEvent::TOOLPANEL_SWITCH,
-                                       VideoGameEvent::CLOSE_TOOLSET_PANEL, VideoGameEvent::USERINFO_PANEL,
-                                       VideoGameEvent::ON_CUSTOM_CHIP, VideoGameEvent::CLOSE_SELECT_PANEL,
-                                       VideoGameEvent::BET_HISTORY, VideoGameEvent::HELP});
-    switches = bar->subscribe(VideoGameEvent::TOOLPANEL_SWITCH, [this](platform::core::Event& e) {
-      opens.push_back(static_cast<VideoGameEvent&>(e).data["open"].toBoolean());
+        *bar, std::vector<std::string>{framework::VideoGameEvent::EXIT, framework::VideoGameEvent::TOOLPANEL_SWITCH,
+                                       framework::VideoGameEvent::CLOSE_TOOLSET_PANEL, framework::VideoGameEvent::USERINFO_PANEL,
+                                       framework::VideoGameEvent::ON_CUSTOM_CHIP, framework::VideoGameEvent::CLOSE_SELECT_PANEL,
+                                       framework::VideoGameEvent::BET_HISTORY, framework::VideoGameEvent::HELP});
+    switches = bar->subscribe(framework::VideoGameEvent::TOOLPANEL_SWITCH, [this](platform::core::Event& e) {
+      opens.push_back(static_cast<framework::VideoGameEvent&>(e).data["open"].toBoolean());
     });
   }
   void TearDown() override {

@@ -6,7 +6,7 @@
 #include "framework/kel/Kel.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace table {
 
@@ -67,7 +67,7 @@ void CustomChipPanel::build() {
   if (customBtn_) {
     listeners_.push_back(customBtn_->subscribe(MouseEvent::CLICK, [this](platform::core::Event&) {
       auto keep = self();
-      VideoGameEvent e(VideoGameEvent::ON_CUSTOM_CHIP);
+      framework::VideoGameEvent e(framework::VideoGameEvent::ON_CUSTOM_CHIP);
       dispatchEvent(e);
     }));
   }
@@ -119,7 +119,7 @@ double CustomChipPanel::numberOf(const std::string& text) { return platform::cor
 
 void CustomChipPanel::raiseChipValue() {
   auto keep = self();
-  VideoGameEvent e(VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(selectValue_)}}));
+  framework::VideoGameEvent e(framework::VideoGameEvent::CHIP_VALUE, Value::object({{"chipValue", Value(selectValue_)}}));
   dispatchEvent(e);
 }
 

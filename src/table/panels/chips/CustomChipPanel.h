@@ -18,7 +18,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 #include "table/panels/chips/ICustomChipPanel.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace table {
 
@@ -105,7 +105,7 @@ class CustomChipPanel : public platform::display::Sprite, public ICustomChipPane
   double selectValue_ = 0, tmpSelectValue_ = 0;
   std::shared_ptr<framework::ButtonEx> tmpSelectChip_;
   std::string tmpChipStr_;
-  PanelTimer t_{BLINK_MS, 0};
+  framework::PanelTimer t_{BLINK_MS, 0};
   std::shared_ptr<platform::display::TextField> limitRangeTxt_;
   std::unique_ptr<framework::Tip> tip_;
   bool built_ = false;

@@ -5,8 +5,8 @@
 
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
-#include "table/TableAlert.h"
-#include "table/events/VideoGameEvent.h"
+#include "table/panels/common/TableAlert.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace table {
 
@@ -319,7 +319,7 @@ void VIPAppSelectChipPanel::onChipTap(SelectChip& chip) {
     unpick(*oldest);
   }
   if (picked > 0) {
-    raise(VideoGameEvent::ON_UPDATE_CHIP, join(saveValueArr_));
+    raise(framework::VideoGameEvent::ON_UPDATE_CHIP, join(saveValueArr_));
   } else {
     tableAlert("SELECT_ONE_CHIP", true, 5000);
   }
@@ -331,19 +331,19 @@ void VIPAppSelectChipPanel::onSave() {
     if (c->picked()) values.push_back(c->value());
   if (values.empty()) {
     tableAlert("SELECT_ONE_CHIP", true, 5000);
-    raise(VideoGameEvent::NO_SELECT_CHIP, "");
+    raise(framework::VideoGameEvent::NO_SELECT_CHIP, "");
     return;
   }
   std::sort(values.begin(), values.end());
   std::vector<std::string> texts;
   for (double v : values) texts.push_back(ChipLimitRange::valueText(v));
-  raise(VideoGameEvent::ON_SETING_CHIP, join(texts));
+  raise(framework::VideoGameEvent::ON_SETING_CHIP, join(texts));
 }
 
 void VIPAppSelectChipPanel::raise(const char* type, const std::string& chipValue) {
   platform::core::Value data = platform::core::Value::object();
   data.set("chipValue", chipValue);
-  VideoGameEvent e(type, data);
+  framework::VideoGameEvent e(type, data);
   dispatchEvent(e);
 }
 

@@ -60,13 +60,13 @@ void CommandPanel::removeHandle() { listeners_.clear(); }
 void CommandPanel::handleClick(const platform::display::DisplayObject& button) {
   if (&button == commitBtn_.get()) {
     unlocked(false);
-    raiseVideoGameEvent(*this, VideoGameEvent::COMMIT);
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::COMMIT);
   } else if (&button == rebetBtn_.get()) {
-    raiseVideoGameEvent(*this, VideoGameEvent::REBET);
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::REBET);
   } else if (&button == undoBtn_.get()) {
-    raiseVideoGameEvent(*this, VideoGameEvent::UNDO);
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::UNDO);
   } else if (&button == cancelBtn_.get()) {
-    raiseVideoGameEvent(*this, VideoGameEvent::CANCEL);
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::CANCEL);
   }
 }
 

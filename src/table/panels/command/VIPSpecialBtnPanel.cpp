@@ -28,7 +28,7 @@ VIPSpecialBtnPanel::~VIPSpecialBtnPanel() = default;
 void VIPSpecialBtnPanel::build() {
   if (built_) return;
   built_ = true;
-  for (auto& t : timers_) t = std::make_unique<PanelTimer>(LOCK_MS, 1);
+  for (auto& t : timers_) t = std::make_unique<framework::PanelTimer>(LOCK_MS, 1);
   initVIPBtn();
 }
 
@@ -93,22 +93,22 @@ void VIPSpecialBtnPanel::onPress(Which which) {
   auto keep = self();
   switch (which) {
     case Which::ChangeDealer:
-      raiseVideoGameEvent(*this, VideoGameEvent::CHANGE_DEALER);
+      raiseVideoGameEvent(*this, framework::VideoGameEvent::CHANGE_DEALER);
       unlockChangeDealer(false);
       timers_[0]->reset();
       break;
     case Which::ChangeRoadBox:
-      raiseVideoGameEvent(*this, VideoGameEvent::CHANGE_ROADBOX);
+      raiseVideoGameEvent(*this, framework::VideoGameEvent::CHANGE_ROADBOX);
       unlockChangeRoadBox(false);
       timers_[1]->reset();
       break;
     case Which::FlyDeal:
-      raiseVideoGameEvent(*this, VideoGameEvent::FLY_DEAL);
+      raiseVideoGameEvent(*this, framework::VideoGameEvent::FLY_DEAL);
       unlockDealBtn(false);
       timers_[2]->reset();
       break;
     case Which::Deal:
-      raiseVideoGameEvent(*this, VideoGameEvent::VIP_DEAL);
+      raiseVideoGameEvent(*this, framework::VideoGameEvent::VIP_DEAL);
       unlockFlyDealBtn(false);
       timers_[3]->reset();
       break;

@@ -16,7 +16,7 @@
 #include "framework/utils/ButtonEx.h"
 #include "framework/utils/Tip.h"
 #include "platform/display/DisplayObjectContainer.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace table {
 
@@ -51,7 +51,7 @@ class VIPSpecialBtnPanel : public platform::display::Sprite {
   const std::shared_ptr<framework::ButtonEx>& flyBtn() const { return flyBtn_; }
   const std::shared_ptr<framework::ButtonEx>& dealBtn() const { return dealBtn_; }
   // lockTimer .. lockTimer4: change dealer, change road box, fly-deal press, deal press.
-  const PanelTimer& lockTimer(int n) const { return *timers_[static_cast<std::size_t>(n - 1)]; }
+  const framework::PanelTimer& lockTimer(int n) const { return *timers_[static_cast<std::size_t>(n - 1)]; }
 
  protected:
   enum class Which { ChangeDealer, ChangeRoadBox, FlyDeal, Deal };
@@ -68,7 +68,7 @@ class VIPSpecialBtnPanel : public platform::display::Sprite {
     if (b) b->setPosition(x, y);
   }
 
-  std::array<std::unique_ptr<PanelTimer>, 4> timers_;
+  std::array<std::unique_ptr<framework::PanelTimer>, 4> timers_;
   bool built_ = false;
   std::unique_ptr<framework::Tip> tip_;
   std::vector<platform::core::Subscription> presses_;

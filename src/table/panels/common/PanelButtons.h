@@ -7,14 +7,14 @@
 #include <string>
 
 #include "platform/display/DisplayObjectContainer.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace table {
 
 inline void raiseVideoGameEvent(platform::display::DisplayObject& on, const std::string& type,
                                 platform::core::Value data = {}) {
   auto keep = on.self();
-  VideoGameEvent e(type, std::move(data));
+  framework::VideoGameEvent e(type, std::move(data));
   on.dispatchEvent(e);
 }
 

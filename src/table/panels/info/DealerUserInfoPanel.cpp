@@ -3,7 +3,7 @@
 #include "framework/kel/Kel.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 
 namespace table {
 
@@ -17,7 +17,7 @@ std::shared_ptr<TextField> textChild(const platform::display::DisplayObjectConta
 }
 
 void raiseOn(platform::display::DisplayObject& target, const char* type) {
-  VideoGameEvent e(type);
+  framework::VideoGameEvent e(type);
   target.dispatchEvent(e);
 }
 
@@ -127,9 +127,9 @@ void UserInfoApp::initUI() {
   // The name lives on the account tab.
   userName = textChild(accountBtn_.get(), "userName");
   accountTap_ = accountBtn_->subscribe(platform::display::MouseEvent::CLICK,
-                                       [this](platform::core::Event&) { raiseOn(*this, VideoGameEvent::USERINFO_PANEL); });
+                                       [this](platform::core::Event&) { raiseOn(*this, framework::VideoGameEvent::USERINFO_PANEL); });
   limitTap_ = limitBtn_->subscribe(platform::display::MouseEvent::CLICK,
-                                   [this](platform::core::Event&) { raiseOn(*this, VideoGameEvent::BET_LIMIT_INFO); });
+                                   [this](platform::core::Event&) { raiseOn(*this, framework::VideoGameEvent::BET_LIMIT_INFO); });
 }
 
 void UserInfoApp::LoadDict() {

@@ -7,7 +7,7 @@
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
-#include "table/events/VideoGameEvent.h"
+#include "framework/events/VideoGameEvent.h"
 #include "table/panels/bets/DigitalLogic.h"
 
 namespace table {
@@ -110,11 +110,11 @@ void BacLimitPanelApp::buildMore() {
   limitBtn_ = platform::art::child<platform::display::DisplayObjectContainer>(*limitUI_, "limitBtn");
   userName_ = textIn(accountBtn_.get(), "userName");
   accountTap_ = accountBtn_->subscribe(platform::display::MouseEvent::CLICK, [this](platform::core::Event&) {
-    VideoGameEvent e(VideoGameEvent::USERINFO_PANEL);
+    framework::VideoGameEvent e(framework::VideoGameEvent::USERINFO_PANEL);
     dispatchEvent(e);
   });
   limitTap_ = limitBtn_->subscribe(platform::display::MouseEvent::CLICK, [this](platform::core::Event&) {
-    VideoGameEvent e(VideoGameEvent::BET_LIMIT_INFO);
+    framework::VideoGameEvent e(framework::VideoGameEvent::BET_LIMIT_INFO);
     dispatchEvent(e);
   });
 }

@@ -20,7 +20,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace table {
 
@@ -68,7 +68,7 @@ class MessageTxtPanel : public platform::display::Sprite {
   bool built_ = false;
   bool _runmsg = false;
   std::deque<std::string> tmpAryMsg_;
-  PanelTimer msgTimer_{MESSAGE_MS, 1};
+  framework::PanelTimer msgTimer_{MESSAGE_MS, 1};
 };
 
 // The table's message line over the art "messgeTxtMc", "win_lan" and "lose_lan".

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
 namespace table {
 
@@ -60,7 +60,7 @@ class BacMp3Player {
   std::array<BacVoice*, 10> bankerArr_{};
   std::array<BacVoice*, 3> playMP3Arr_{};
   std::int32_t timecount_ = -1;
-  PanelTimer mp3Timer_;
+  framework::PanelTimer mp3Timer_;
 };
 
 }  // namespace table

@@ -137,7 +137,7 @@ bool ToolBarApp::overlayOpen() const {
 void ToolBarApp::raise(const char* type) { raiseVideoGameEvent(*this, type); }
 
 void ToolBarApp::raiseSwitch(bool open) {
-  raiseVideoGameEvent(*this, VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", Value(open)}}));
+  raiseVideoGameEvent(*this, framework::VideoGameEvent::TOOLPANEL_SWITCH, Value::object({{"open", Value(open)}}));
 }
 
 void ToolBarApp::handleClick(const platform::display::DisplayObject& b) {
@@ -153,10 +153,10 @@ void ToolBarApp::handleClick(const platform::display::DisplayObject& b) {
     show(toolUI_, false);
     show(settingUI_, false);
     show(functionUI_, false);
-    raise(VideoGameEvent::USERINFO_PANEL);
+    raise(framework::VideoGameEvent::USERINFO_PANEL);
     raiseSwitch(true);
   } else if (p == serviceBtn_.get()) {
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
     show(toolUI_, true);
     show(toolbg_, true);
     show(settingUI_, false);
@@ -166,7 +166,7 @@ void ToolBarApp::handleClick(const platform::display::DisplayObject& b) {
         title->setText(framework::Kel::getDictID("服務"));
     raiseSwitch(true);
   } else if (p == settingBtn_.get()) {
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
     show(settingUI_, true);
     show(toolUI_, false);
     show(functionUI_, false);
@@ -175,36 +175,36 @@ void ToolBarApp::handleClick(const platform::display::DisplayObject& b) {
   } else if (p == chipSetBtn_.get()) {
     if (chipSetLatched()) {
       setChipSetBtnStatus(false);
-      raise(VideoGameEvent::CLOSE_SELECT_PANEL);
+      raise(framework::VideoGameEvent::CLOSE_SELECT_PANEL);
     } else {
       setChipSetBtnStatus(true);
-      raise(VideoGameEvent::ON_CUSTOM_CHIP);
+      raise(framework::VideoGameEvent::ON_CUSTOM_CHIP);
     }
   } else if (p == betHistoryBtn_.get()) {
-    raise(VideoGameEvent::BET_HISTORY);
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::BET_HISTORY);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == helpBtn_.get()) {
-    raise(VideoGameEvent::HELP);
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::HELP);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == zorviBtn_.get()) {
     // The link comes from the lobby server: only a web address goes to the browser.
     if (isWebLink(_tmpZorvuUrl)) framework::Kel::navigateTo(_tmpZorvuUrl);
     else platform::core::log::warn("toolbar: the chat link is not a web address; not opened");
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == exitBtn_.get()) {
     if ((toolUI_ && toolUI_->visible()) || (settingUI_ && settingUI_->visible())) {
       show(toolUI_, false);
       show(settingUI_, false);
       raiseSwitch(false);
     } else {
-      raise(VideoGameEvent::EXIT);
+      raise(framework::VideoGameEvent::EXIT);
     }
   } else if (p == changeGameBtn_.get()) {
-    raise(VideoGameEvent::APP_CHANGE_GAME);
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::APP_CHANGE_GAME);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == betLimitInfoBtn_.get()) {
-    raise(VideoGameEvent::BET_LIMIT_INFO);
-    raise(VideoGameEvent::CLOSE_TOOLSET_PANEL);
+    raise(framework::VideoGameEvent::BET_LIMIT_INFO);
+    raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == stopBgmBtn_.get()) {
     framework::Kel::muteMusic(!framework::Kel::getMusicMute());
   }

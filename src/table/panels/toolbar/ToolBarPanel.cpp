@@ -41,8 +41,8 @@ void ToolBarPanel::initServerInfoAddListen() {
 
 void ToolBarPanel::handleToolClick(const platform::display::DisplayObject& b) {
   auto keep = self();
-  if (&b == exitBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::EXIT);
-  else if (&b == betHistoryBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::BET_HISTORY);
+  if (&b == exitBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::EXIT);
+  else if (&b == betHistoryBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::BET_HISTORY);
   else if (&b == gameServersBtn_.get()) {
     if (toolServersPanel_) toolServersPanel_->setVisible(!toolServersPanel_->visible());
   } else if (&b == settingBtn_.get()) openSetting();
@@ -52,22 +52,22 @@ void ToolBarPanel::handleToolClick(const platform::display::DisplayObject& b) {
 void ToolBarPanel::handleServerClick(const platform::display::DisplayObject& b) {
   auto keep = self();
   if (toolServersPanel_) toolServersPanel_->setVisible(false);
-  if (&b == messageHistoryBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::MESSAGE_HISTORY);
-  else if (&b == helpBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::HELP);
-  else if (&b == betLimitInfoBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::BET_LIMIT_INFO);
-  else if (&b == betHistoryBtn_.get()) raiseVideoGameEvent(*this, VideoGameEvent::BET_HISTORY);
+  if (&b == messageHistoryBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::MESSAGE_HISTORY);
+  else if (&b == helpBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::HELP);
+  else if (&b == betLimitInfoBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::BET_LIMIT_INFO);
+  else if (&b == betHistoryBtn_.get()) raiseVideoGameEvent(*this, framework::VideoGameEvent::BET_HISTORY);
 }
 
 void ToolBarPanel::handleSetting(GameSettingEvent& e) {
   const std::string& t = e.type();
   if (t == GameSettingEvent::FULLSCREEN_SWITCH)
-    raiseVideoGameEvent(*this, VideoGameEvent::FULLSCREEN_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::FULLSCREEN_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
   else if (t == GameSettingEvent::HD_SWITCH)
-    raiseVideoGameEvent(*this, VideoGameEvent::HD_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::HD_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
   else if (t == GameSettingEvent::SELECT_VIDEO_IP)
-    raiseVideoGameEvent(*this, VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", Value(e.videoIp)}}));
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::SELECT_VIDEO_IP, Value::object({{"videoIp", Value(e.videoIp)}}));
   else if (t == GameSettingEvent::VIDEO_SWITCH)
-    raiseVideoGameEvent(*this, VideoGameEvent::VIDEO_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
+    raiseVideoGameEvent(*this, framework::VideoGameEvent::VIDEO_SWITCH, Value::object({{"switchLabel", Value(e.switchLabel)}}));
 }
 
 void ToolBarPanel::LoadDict() {

@@ -10,7 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/WeakRef.h"
 
-namespace table {
+namespace framework {
 
 class PanelTimer {
  public:
@@ -42,4 +42,4 @@ class PanelTimer {
   platform::core::Lifetime lifetime_;
 };
 
-}  // namespace table
+}  // namespace framework

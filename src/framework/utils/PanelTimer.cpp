@@ -1,6 +1,6 @@
-#include "table/panels/common/PanelTimer.h"
+#include "framework/utils/PanelTimer.h"
 
-namespace table {
+namespace framework {
 
 PanelTimer::PanelTimer(std::int64_t periodMs, int repeatCount, std::function<void()> onTick)
     : periodMs_(periodMs), repeatCount_(repeatCount), onTick_(std::move(onTick)) {}
@@ -48,4 +48,4 @@ void PanelTimer::fire() {
   }
 }
 
-}  // namespace table
+}  // namespace framework

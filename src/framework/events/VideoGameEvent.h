@@ -1,15 +1,15 @@
 #pragma once
 // The table screen's one command event. Every table panel raises it on itself (it does not travel
 // up the display tree and cannot be cancelled) and the table controller is its only listener.
-// Kept in a library of its own below the table screen, because the card, squeeze and video panels
-// raise it too and sit beneath the table in the build.
+// It lives in the framework, beneath the table screen, because the card, squeeze and video panels
+// raise it too.
 
 #include <string>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
 
-namespace table {
+namespace framework {
 
 class VideoGameEvent : public platform::core::Event {
  public:
@@ -79,4 +79,4 @@ class VideoGameEvent : public platform::core::Event {
   platform::core::Value data;
 };
 
-}  // namespace table
+}  // namespace framework
