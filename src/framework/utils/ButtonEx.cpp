@@ -197,13 +197,13 @@ void ButtonEx::initialise() {
   // 4.
   applyHitArea();
   // 5. Own pointer listeners; the release anywhere on the stage once the button first gets there.
-  addEventListener(MouseEvent::MOUSE_DOWN, [this](platform::core::Event&) { onPress(); });
-  addEventListener(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); });
-  addEventListener(MouseEvent::MOUSE_OVER, [this](platform::core::Event&) { onEnter(); });
-  addEventListener(MouseEvent::MOUSE_OUT, [this](platform::core::Event&) { onLeave(); });
-  addEventListener(platform::display::Event::ADDED_TO_STAGE, [this](platform::core::Event& e) {
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_DOWN, [this](platform::core::Event&) { onPress(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_OVER, [this](platform::core::Event&) { onEnter(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_OUT, [this](platform::core::Event&) { onLeave(); }));
+  ownSubs_.push_back(subscribe(platform::display::Event::ADDED_TO_STAGE, [this](platform::core::Event& e) {
     if (e.target() == this) onAddedToStage();
-  });
+  }));
   if (stage()) onAddedToStage();
   // 6. A language button keeps its labels; without a `background` it shows no hand pointer.
   for (const auto& l : currentLabels())
@@ -213,11 +213,11 @@ void ButtonEx::initialise() {
     if (!getChildByName("background")) setButtonMode(false);
   }
   // 7. Off the stage, a pointer-driven button goes back to "up".
-  addEventListener(platform::display::Event::REMOVED_FROM_STAGE, [this](platform::core::Event& e) {
+  ownSubs_.push_back(subscribe(platform::display::Event::REMOVED_FROM_STAGE, [this](platform::core::Event& e) {
     if (e.target() != this || !_autoMouseStatus) return;
     auto keep = self();
     changeStatus(UP);
-  });
+  }));
   // 8.
   applyLang();
 }

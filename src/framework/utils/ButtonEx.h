@@ -133,6 +133,7 @@ class ButtonEx : public platform::display::MovieClip {
 
   bool built_ = false;
   bool stageListened_ = false;
+  std::vector<platform::core::Subscription> ownSubs_;
   platform::core::Subscription stageRelease_;
 };
 

@@ -35,9 +35,9 @@ void ListEx::addItem(const std::string& label, const platform::core::Value& data
       if (auto l = std::static_pointer_cast<ListEx>(list.lock())) l->report(type, key);
     };
   };
-  item->addEventListener(MouseEvent::CLICK, relay(ListExEvent::SELECT_LIST));
-  item->addEventListener(MouseEvent::ROLL_OVER, relay(ListExEvent::ROLL_OVER));
-  item->addEventListener(MouseEvent::ROLL_OUT, relay(ListExEvent::ROLL_OUT));
+  itemSubs_.push_back(item->subscribe(MouseEvent::CLICK, relay(ListExEvent::SELECT_LIST)));
+  itemSubs_.push_back(item->subscribe(MouseEvent::ROLL_OVER, relay(ListExEvent::ROLL_OVER)));
+  itemSubs_.push_back(item->subscribe(MouseEvent::ROLL_OUT, relay(ListExEvent::ROLL_OUT)));
 
   const double w = item->width(), h = item->height();
   auto text = platform::display::TextField::create("text");

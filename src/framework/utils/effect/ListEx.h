@@ -60,6 +60,7 @@ class ListEx : public platform::display::Sprite {
 
   std::string _status = Close;
   std::vector<std::shared_ptr<ButtonEx>> items_;
+  std::vector<platform::core::Subscription> itemSubs_;  // after items_, so they end before the items
   ItemClass itemClass_;
   std::shared_ptr<platform::display::Shape> clip_;
 };
