@@ -132,11 +132,11 @@ void SelectMenu::enter(int roleIndex) {
     }
   }
   if (!entryOpen_) {
-    Kel::createAlert(Kel::getDictID("NOT_YET_OPEN"), "", true, true, 0);
+    Kel::createAlert(Kel::getDictID("NOT_YET_OPEN"), "", framework::Close::Shown, framework::Modal::Yes, 0);
     return;
   }
   if (!vipPrivilege_ && role != "observer") {
-    Kel::createAlert(Kel::getDictID("NO_PRIVILEGE"), "", true, true, 0);
+    Kel::createAlert(Kel::getDictID("NO_PRIVILEGE"), "", framework::Close::Shown, framework::Modal::Yes, 0);
     return;
   }
   MenuEvent e(MenuEvent::ENTER_GAME,
@@ -159,7 +159,7 @@ void MasterMenu::initArt() {
   for (int i = 0; i < 4; ++i) {
     auto b = child<MovieClip>(*card_, ROLE_BUTTONS[i]);
     b->setVisible(false);
-    b->addEventListener(platform::display::MouseEvent::CLICK, [this, i](platform::core::Event&) { enter(i); });
+    buttonSubs_.push_back(b->subscribe(platform::display::MouseEvent::CLICK, [this, i](platform::core::Event&) { enter(i); }));
   }
   road_ = roads::SimpleRoadMap::create();
   if (auto slot = card_->getChildByName("roadSlot")) {

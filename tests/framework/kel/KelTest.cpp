@@ -406,7 +406,7 @@ TEST_F(KelTest, RepeatStartEmptiesTheContainerOnEveryGuardedCall) {
 TEST_F(KelTest, AutoCloseClosesOnTheFirstFrameAfterItsTime) {
   initFacade();
   frame();
-  Kel::createAlert("bet error", "", true, true, 3000);
+  Kel::createAlert("bet error", "", framework::Close::Shown, framework::Modal::Yes, 3000);
   std::int64_t shownAt = loop.now();
   while (panels->count("closeAlert") == 0 && loop.now() < shownAt + 5000) frame();
   ASSERT_EQ(panels->count("closeAlert"), 1u);
@@ -419,9 +419,9 @@ TEST_F(KelTest, AutoCloseClosesOnTheFirstFrameAfterItsTime) {
 TEST_F(KelTest, ALaterAlertWithoutAutoCloseCancelsAPendingOne) {
   initFacade();
   frame();
-  Kel::createAlert("closes in 3 s", "", true, true, 3000);
+  Kel::createAlert("closes in 3 s", "", framework::Close::Shown, framework::Modal::Yes, 3000);
   loop.advance(1000);
-  Kel::createAlert("stays", "", true, true, 0);
+  Kel::createAlert("stays", "", framework::Close::Shown, framework::Modal::Yes, 0);
   loop.advance(10000);
   EXPECT_EQ(panels->count("closeAlert"), 0u);
 }
