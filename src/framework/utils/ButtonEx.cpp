@@ -214,7 +214,7 @@ void ButtonEx::initialise() {
   }
   // 7. Off the stage, a pointer-driven button goes back to "up".
   ownSubs_.push_back(subscribe(platform::display::Event::REMOVED_FROM_STAGE, [this](platform::core::Event& e) {
-    if (e.target() != this || !_autoMouseStatus) return;
+    if (e.target() != this || !autoMouseStatus_) return;
     auto keep = self();
     changeStatus(UP);
   }));
@@ -273,8 +273,8 @@ void ButtonEx::applyLang() {
 
 void ButtonEx::setAutoMouseStatus(bool value) {
   auto keep = self();
-  if (!_autoMouseStatus) changeStatus(UP);
-  _autoMouseStatus = value;
+  if (!autoMouseStatus_) changeStatus(UP);
+  autoMouseStatus_ = value;
 }
 
 void ButtonEx::setButtonStatus(const std::string& status) {
@@ -284,7 +284,7 @@ void ButtonEx::setButtonStatus(const std::string& status) {
 }
 
 void ButtonEx::changeStatus(const std::string& status) {
-  _currentButtonStatus = status;
+  currentButtonStatus_ = status;
   if (auto bg = getChildByName("background")) {
     if (auto clip = std::dynamic_pointer_cast<MovieClip>(bg); clip && clip->hasLabel(status)) clip->gotoAndStop(status);
     announce(status);
@@ -306,14 +306,14 @@ void ButtonEx::announce(const std::string& status) {
 }
 
 void ButtonEx::onPress() {
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (touchDevice_) pressHeld_ = true;
   changeStatus(DOWN);
 }
 
 void ButtonEx::onRelease() {
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (touchDevice_) {
     pressHeld_ = false;
@@ -325,7 +325,7 @@ void ButtonEx::onRelease() {
 
 void ButtonEx::onEnter() {
   pointerInside_ = true;
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (!touchDevice_) changeStatus(OVER);
   else if (pressHeld_) changeStatus(DOWN);
@@ -333,7 +333,7 @@ void ButtonEx::onEnter() {
 
 void ButtonEx::onLeave() {
   pointerInside_ = false;
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   changeStatus(UP);
 }

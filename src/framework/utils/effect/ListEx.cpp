@@ -78,7 +78,7 @@ double ListEx::slideSeconds(std::size_t i) const {
 }
 
 void ListEx::openList(std::uint32_t step) {
-  _status = Open;
+  status_ = Open;
   auto& tweener = platform::tween::Tweener::instance();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const auto& item = items_[i];
@@ -90,7 +90,7 @@ void ListEx::openList(std::uint32_t step) {
 }
 
 void ListEx::closeList() {
-  _status = Close;
+  status_ = Close;
   auto& tweener = platform::tween::Tweener::instance();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const auto& item = items_[i];
