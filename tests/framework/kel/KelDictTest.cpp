@@ -309,8 +309,8 @@ TEST_F(KelDictTest, WithoutTheAlertBoxAlertsAreOnlyAnnounced) {
   initWithTexts();
   std::string text, title;
   Kel::addEventListener(KelStatusEvent::ALERT, [&](Event& e) {
-    text = static_cast<KelStatusEvent&>(e).alertText;
-    title = static_cast<KelStatusEvent&>(e).alertTitle;
+    text = e.as<KelStatusEvent>()->alertText;
+    title = e.as<KelStatusEvent>()->alertTitle;
   });
   Kel::isAlert = false;
   Kel::createAlert("<b>server text</b>", "T");

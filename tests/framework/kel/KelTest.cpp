@@ -56,10 +56,10 @@ TEST_F(KelTest, CallsBeforeInitReplayOldestFirstOnTheFirstFrameThenInitOnce) {
   bool initializedAtInit = false;
   Kel::addEventListener(KelStatusEvent::ALERT, [&](Event& e) {
     initializedAtAlert = Kel::initialized();
-    order.push_back("ALERT:" + static_cast<KelStatusEvent&>(e).alertText);
+    order.push_back("ALERT:" + e.as<KelStatusEvent>()->alertText);
   });
   Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) {
-    order.push_back("UnloadGame:" + static_cast<KelStatusEvent&>(e).alias());
+    order.push_back("UnloadGame:" + e.as<KelStatusEvent>()->alias());
   });
   Kel::addEventListener(KelStatusEvent::INIT, [&](Event&) {
     initializedAtInit = Kel::initialized();
@@ -321,12 +321,12 @@ TEST_F(KelTest, BusEventsOfProgramControl) {
                                               KelStatusEvent::SET_GAME_SIZE});
   std::string alias, code;
   std::int32_t w = 0, h = 0;
-  Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) { alias = static_cast<KelStatusEvent&>(e).alias(); });
+  Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) { alias = e.as<KelStatusEvent>()->alias(); });
   Kel::addEventListener(KelStatusEvent::GAMECODE_CHANGE,
-                        [&](Event& e) { code = static_cast<KelStatusEvent&>(e).gamecode(); });
+                        [&](Event& e) { code = e.as<KelStatusEvent>()->gamecode(); });
   Kel::addEventListener(KelStatusEvent::SET_GAME_SIZE, [&](Event& e) {
-    w = static_cast<KelStatusEvent&>(e).w;
-    h = static_cast<KelStatusEvent&>(e).h;
+    w = e.as<KelStatusEvent>()->w;
+    h = e.as<KelStatusEvent>()->h;
   });
   Kel::unloadGame();
   EXPECT_EQ(alias, "gameDefault");
