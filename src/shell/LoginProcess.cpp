@@ -187,6 +187,7 @@ void LoginProcess::stop() {
   timeout_.clear();
   delay_.clear();
   if (gateway_) gateway_->close();
+  checkSubs_.clear();
   check_.reset();
   stepSubs_.clear();
   sstatus.go(s_wait);
