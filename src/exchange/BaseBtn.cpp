@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exchange/Ratio.h"
+#include "framework/events/ExpectEvent.h"
 #include "framework/kel/panels/PanelCentre.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
@@ -75,7 +76,7 @@ void BaseBtn::setBase(const std::string& ratioList, const std::string& currentRa
     item->setVisible(false);
     item->setAlpha(0);
     itemSubs_.push_back(item->subscribe(BaseBtnItemEvent::Click, [this](platform::core::Event& e) {
-      onItemClick(static_cast<BaseBtnItemEvent&>(e).label);
+      if (const auto* ie = framework::expectEvent<BaseBtnItemEvent>(e, "ratio list")) onItemClick(ie->label);
     }));
     container_->addChild(item);
     items_.push_back(item);

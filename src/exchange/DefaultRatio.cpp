@@ -1,5 +1,6 @@
 #include "exchange/DefaultRatio.h"
 
+#include "framework/events/ExpectEvent.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
 #include "platform/display/TextField.h"
@@ -48,8 +49,7 @@ void DefaultRatio::build() {
   more_->setMouseChildren(false);
   if (auto panel = panel_.lock()) {
     subs_.push_back(panel->subscribe(InnerEvent::SliderValueChange, [this](platform::core::Event& e) {
-      auto& ie = static_cast<InnerEvent&>(e);
-      onValue(ie.exchangeValue, ie.maxExchangeValue);
+      if (const auto* ie = framework::expectEvent<InnerEvent>(e, "quick add")) onValue(ie->exchangeValue, ie->maxExchangeValue);
     }));
   }
 }

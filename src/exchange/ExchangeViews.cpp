@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exchange/Ratio.h"
+#include "framework/events/ExpectEvent.h"
 #include "framework/kel/panels/PanelCentre.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/display/Events.h"
@@ -77,11 +78,11 @@ void CreditExchange::build() {
   addChild(picker_);  // on top, so that its open list covers the rest
   if (auto panel = panel_.lock()) {
     subs_.push_back(panel->subscribe(InnerEvent::SliderValueChange, [this](platform::core::Event& e) {
-      onValue(static_cast<InnerEvent&>(e).exchangeValue);
+      if (const auto* ie = framework::expectEvent<InnerEvent>(e, "credit exchange")) onValue(ie->exchangeValue);
     }));
     subs_.push_back(panel->subscribe(InnerEvent::BaseChange, [this](platform::core::Event&) { giveMaximum(); }));
     subs_.push_back(panel->subscribe(InnerEvent::DefaultRatioClick, [this](platform::core::Event& e) {
-      onQuickAdd(static_cast<InnerEvent&>(e).defaultRatio);
+      if (const auto* ie = framework::expectEvent<InnerEvent>(e, "credit exchange")) onQuickAdd(ie->defaultRatio);
     }));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "framework/events/ExpectEvent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/WeakRef.h"
 #include "platform/net/rtmp/NetConnection.h"
@@ -21,8 +22,10 @@ class RtmpLink : public GameLink {
     auto alive = lifetime_.ref(this);
     nc_.addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this, alive](platform::core::Event& e) {
       if (!alive || !onStatus) return;
+      const auto* ne = framework::expectEvent<rtmp::NetStatusEvent>(e, "game link");
+      if (!ne) return;
       auto handler = onStatus;  // the handler may destroy this link
-      handler(static_cast<rtmp::NetStatusEvent&>(e).code());
+      handler(ne->code());
     });
     for (const char* method : {"dadadaamf", "dadada"}) {
       std::string name = method;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "framework/events/ExpectEvent.h"
 #include "game/BacLimitChecker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -52,7 +53,7 @@ LiveGame::LiveGame(std::shared_ptr<GameDefine> definition, GameLinkFactory linkF
   subs_.push_back(pending_->subscribe(BetManagerEvent::CHANGE, [this](Event&) { onPendingChange(); }));
 
   subs_.push_back(konnector_->subscribe(PlayerKonnectorEvent::NET_STATUS, [this](Event& e) {
-    onNetStatus(static_cast<PlayerKonnectorEvent&>(e).status.value_or(""));
+    if (const auto* pe = framework::expectEvent<PlayerKonnectorEvent>(e, "game")) onNetStatus(pe->status.value_or(""));
   }));
   listen(PlayerKonnectorEvent::ON_LOGIN, &LiveGame::onLogin);
   listen(PlayerKonnectorEvent::ON_USER_INFO, &LiveGame::onUserInfo);
@@ -82,7 +83,9 @@ LiveGame::LiveGame(std::shared_ptr<GameDefine> definition, GameLinkFactory linkF
   for (const Relay& r : kRelays) {
     const char* to = r.to;
     subs_.push_back(konnector_->subscribe(
-        r.from, [this, to](Event& e) { raiseMessage(to, static_cast<PlayerKonnectorEvent&>(e).data); }));
+        r.from, [this, to](Event& e) {
+          if (const auto* pe = framework::expectEvent<PlayerKonnectorEvent>(e, "game")) raiseMessage(to, pe->data);
+        }));
   }
 }
 
@@ -90,7 +93,9 @@ LiveGame::~LiveGame() { subs_.clear(); }
 
 void LiveGame::listen(const char* type, void (LiveGame::*handler)(const Value&)) {
   subs_.push_back(konnector_->subscribe(
-      type, [this, handler](Event& e) { (this->*handler)(static_cast<PlayerKonnectorEvent&>(e).data); }));
+      type, [this, handler](Event& e) {
+        if (const auto* pe = framework::expectEvent<PlayerKonnectorEvent>(e, "game")) (this->*handler)(pe->data);
+      }));
 }
 
 void LiveGame::send(const char* action, Value params) { konnector_->callRemoteMethodAmf(action, std::move(params)); }

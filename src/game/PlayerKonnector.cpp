@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "framework/events/ExpectEvent.h"
 #include "platform/core/Log.h"
 
 namespace game {
@@ -92,12 +93,14 @@ std::optional<Value> mapsOf(const Value& v) {
 PlayerKonnector::PlayerKonnector(GameLinkFactory linkFactory)
     : konnector_("bacContext", "bacUserSocklet", std::move(linkFactory)) {
   statusSub_ = konnector_.subscribe(KonnectorEvent::NET_STATUS, [this](platform::core::Event& e) {
+    const auto* ke = framework::expectEvent<KonnectorEvent>(e, "game connection");
+    if (!ke) return;
     PlayerKonnectorEvent out(PlayerKonnectorEvent::NET_STATUS);
-    out.status = static_cast<KonnectorEvent&>(e).status;
+    out.status = ke->status;
     dispatchEvent(out);
   });
   dataSub_ = konnector_.subscribe(KonnectorEvent::INCOMING_DATA, [this](platform::core::Event& e) {
-    onIncoming(static_cast<KonnectorEvent&>(e).data);
+    if (const auto* ke = framework::expectEvent<KonnectorEvent>(e, "game connection")) onIncoming(ke->data);
   });
 }
 

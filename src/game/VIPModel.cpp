@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/events/ExpectEvent.h"
 #include "framework/kel/Kel.h"
 #include "game/BacCodes.h"
 #include "game/BacVip.h"
@@ -109,7 +110,7 @@ void VIPModel::hear(const char* type, void (VIPModel::*keep)(LiveGameEvent&)) {
   std::weak_ptr<void> alive = aliveToken();
   subs_.push_back(session_->subscribe(type, [this, keep, alive](Event& e) {
     if (alive.expired()) return;
-    (this->*keep)(static_cast<LiveGameEvent&>(e));
+    if (auto* le = framework::expectEvent<LiveGameEvent>(e, "table model")) (this->*keep)(*le);
   }));
 }
 

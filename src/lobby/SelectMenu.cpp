@@ -9,6 +9,7 @@
 #include "lobby/portrait/Portrait.h"
 #include "platform/art/ArtLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/core/Value.h"
 #include "platform/display/Events.h"
 
 namespace lobby {
@@ -49,7 +50,7 @@ void SelectMenu::setMenuObj(std::shared_ptr<const TableArray> feed, int vipLevel
     return tableNumberOf(a->gameCodeName) < tableNumberOf(b->gameCodeName);
   });
   for (const auto& r : sorted) {
-    if (numberOf(r->VIP) == vipLevel) initUI(r->gameCodeName, r->key(), vipLevel);
+    if (platform::core::textToNumber(r->VIP) == vipLevel) initUI(r->gameCodeName, r->key(), vipLevel);
   }
 }
 
@@ -125,18 +126,18 @@ void SelectMenu::enter(int roleIndex) {
   if (feed_) {
     for (auto it = feed_->rbegin(); it != feed_->rend(); ++it) {
       if (*it && (*it)->key() == key) {
-        const double v = numberOf((*it)->VIP);
+        const double v = platform::core::textToNumber((*it)->VIP);
         if (!std::isnan(v)) lastVip_ = v;
         break;
       }
     }
   }
   if (!entryOpen_) {
-    Kel::createAlert(Kel::getDictID("NOT_YET_OPEN"), "", true, true, 0);
+    Kel::createAlert(Kel::getDictID("NOT_YET_OPEN"), "", framework::Close::Shown, framework::Modal::Yes, 0);
     return;
   }
   if (!vipPrivilege_ && role != "observer") {
-    Kel::createAlert(Kel::getDictID("NO_PRIVILEGE"), "", true, true, 0);
+    Kel::createAlert(Kel::getDictID("NO_PRIVILEGE"), "", framework::Close::Shown, framework::Modal::Yes, 0);
     return;
   }
   MenuEvent e(MenuEvent::ENTER_GAME,
@@ -159,7 +160,7 @@ void MasterMenu::initArt() {
   for (int i = 0; i < 4; ++i) {
     auto b = child<MovieClip>(*card_, ROLE_BUTTONS[i]);
     b->setVisible(false);
-    b->addEventListener(platform::display::MouseEvent::CLICK, [this, i](platform::core::Event&) { enter(i); });
+    buttonSubs_.push_back(b->subscribe(platform::display::MouseEvent::CLICK, [this, i](platform::core::Event&) { enter(i); }));
   }
   road_ = roads::SimpleRoadMap::create();
   if (auto slot = card_->getChildByName("roadSlot")) {
@@ -202,14 +203,14 @@ void MasterMenu::setEnterObj(const TableArray& feed, int, TableList& list) {
         table.roadMap = road;
         if (isFocus && road_) road_->setData(road);
       }
-      table.isMaster = intOf(r.single) != 0;
-      table.isLock = intOf(r.lock) != 0;
+      table.isMaster = wholeNumberOf(r.single) != 0;
+      table.isLock = wholeNumberOf(r.lock) != 0;
       const double credit = r.credit;
-      const double barrier = numberOf(r.barrier);
+      const double barrier = platform::core::textToNumber(r.barrier);
       // One pair for the whole chooser: a table with the same barrier keeps the pair's barrierPri.
       if (!barrier_ || barrier != *barrier_) {
         barrier_ = barrier;
-        barrierPri_ = numberOf(r.barrierPri);
+        barrierPri_ = platform::core::textToNumber(r.barrierPri);
         showBarriers();
       }
       if (isFocus && table.isLock) {
@@ -220,8 +221,8 @@ void MasterMenu::setEnterObj(const TableArray& feed, int, TableList& list) {
         if (isFocus) applyCardState(CardState::Normal);
         const auto sit = r.sit;
         const auto slash = sit.find('/');
-        const int a = intOf(sit.substr(0, slash));
-        const int b = slash == std::string::npos ? 0 : intOf(sit.substr(slash + 1));
+        const int a = wholeNumberOf(sit.substr(0, slash));
+        const int b = slash == std::string::npos ? 0 : wholeNumberOf(sit.substr(slash + 1));
         const int t = static_cast<int>(ti);
         setEntryState(t, TableInfo::SEAT, !(a == b || a == 0));
         setEntryState(t, TableInfo::OBSERVER, a != 0);

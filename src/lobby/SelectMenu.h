@@ -106,6 +106,7 @@ class SelectMenu : public platform::display::Sprite {
   int cardChanges_ = 0;
 
   std::shared_ptr<platform::display::MovieClip> card_;
+  std::vector<platform::core::Subscription> buttonSubs_;  // the card's role buttons
   std::shared_ptr<platform::display::MovieClip> cover_;
   std::shared_ptr<roads::SimpleRoadMap> road_;
 

@@ -1,10 +1,11 @@
 #include "lobby/TableRecord.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <limits>
 
+#include "platform/core/Value.h"
 #include "shell/GameInfo.h"
 
 namespace lobby {
@@ -31,32 +32,18 @@ TableRecord TableRecord::from(const shell::GameInfo& g, double credit) {
   return r;
 }
 
-double numberOf(const std::string& text) {
-  std::size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return text.empty() ? 0 : std::numeric_limits<double>::quiet_NaN();
-  const std::size_t e = text.find_last_not_of(" \t\r\n");
-  const std::string t = text.substr(b, e - b + 1);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || t.find_first_of("xXnN") != std::string::npos) {
-    return std::numeric_limits<double>::quiet_NaN();
-  }
-  return v;
-}
-
-int intOf(const std::string& text) {
-  const double v = numberOf(text);
-  if (std::isnan(v) || std::isinf(v)) return 0;
-  const double t = std::trunc(v);
-  if (t > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (t < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(t);
+int wholeNumberOf(const std::string& text) {
+  const double v = platform::core::textToNumber(text);
+  if (!std::isfinite(v)) return 0;
+  // Held at the ends rather than wrapped: a count of 2^32 must not read as 0 seats.
+  constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double highest = std::numeric_limits<std::int32_t>::max();
+  return platform::core::toInt32(std::clamp(v, lowest, highest));
 }
 
 int tableNumberOf(const std::string& gameCodeName) {
   if (gameCodeName.empty()) return 0;
-  return intOf(gameCodeName.substr(1));
+  return wholeNumberOf(gameCodeName.substr(1));
 }
 
 }  // namespace lobby

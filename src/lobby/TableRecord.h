@@ -43,10 +43,11 @@ using TableArray = std::vector<std::shared_ptr<const TableRecord>>;
 
 // The integer value of a name after its first character ("V12" -> 12); 0 when that is no number.
 int tableNumberOf(const std::string& gameCodeName);
-// A text read as a number the way the feed means it: "" gives 0, a non-number NaN.
-double numberOf(const std::string& text);
-// A text read as an integer: leading digits with an optional sign, a fraction cut off; 0 when
-// there is no number.
-int intOf(const std::string& text);
+// The integer value of a feed text (seat counts, flags): the text read as a number as the
+// platform reads server text (blanks trimmed, "" and blank 0, hex and "Infinity" read, anything
+// else NaN), then 0 for NaN and the infinities, a fraction cut off, and values beyond 32 bits
+// held at the nearest end. The feed's other numbers (levels, barriers) are read with
+// platform::core::textToNumber as they stand.
+int wholeNumberOf(const std::string& text);
 
 }  // namespace lobby

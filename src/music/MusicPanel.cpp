@@ -98,7 +98,7 @@ void MusicPanel::build() {
   subs_.push_back(player_->subscribe(framework::MediaPlayerEvent::SoundComplete,
                                      [this](platform::core::Event&) { onPassEnd(); }));
   subs_.push_back(player_->subscribe(framework::MediaPlayerEvent::SoundChannelError, [](platform::core::Event&) {
-    Kel::createAlert(Kel::getDictID("CHECK_SOUND_CARD"), "", true, false);
+    Kel::createAlert(Kel::getDictID("CHECK_SOUND_CARD"), "", framework::Close::Shown, framework::Modal::No);
   }));
   setVisible(false);
   setAlpha(0);

@@ -1,5 +1,6 @@
 #include "shell/HallLink.h"
 
+#include "framework/events/ExpectEvent.h"
 #include "platform/net/rtmp/NetConnection.h"
 
 namespace shell {
@@ -29,8 +30,8 @@ void HallLink<Events>::openLink(const std::string& url, ClientCalls calls) {
   nc_->client["onUpdateGameInfo2"] = [this](const std::vector<Value>& a) { onUpdateGameInfo2(argAt(a, 0)); };
   nc_->client["onUpdateVTableList"] = [this](const std::vector<Value>& a) { onUpdateVTableList(argAt(a, 0)); };
   for (auto& [name, call] : calls) nc_->client[name] = std::move(call);
-  ncStatus_ = nc_->addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this](platform::core::Event& e) {
-    onStatus(static_cast<rtmp::NetStatusEvent&>(e).code());
+  ncStatus_ = nc_->subscribe(rtmp::NetStatusEvent::NET_STATUS, [this](platform::core::Event& e) {
+    if (const auto* ne = framework::expectEvent<rtmp::NetStatusEvent>(e, "hall")) onStatus(ne->code());
   });
   nc_->connect(url);
 }
@@ -43,7 +44,7 @@ bool HallLink<Events>::connected() const {
 template <class Events>
 void HallLink<Events>::closeLink() {
   if (!nc_) return;
-  nc_->removeEventListener(ncStatus_);
+  ncStatus_.reset();
   nc_->client.clear();
   nc_->close();
   nc_.reset();

@@ -73,7 +73,7 @@ class HallLink : public Events {
  private:
   GameInfoTable tables_;
   std::unique_ptr<platform::net::rtmp::NetConnection> nc_;
-  platform::core::ListenerId ncStatus_ = 0;
+  platform::core::Subscription ncStatus_;
 };
 
 extern template class HallLink<framework::HallBase>;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "framework/events/ExpectEvent.h"
 #include "framework/events/HallEvent.h"
 #include "framework/kel/Kel.h"
 #include "framework/kel/KelSuperClass.h"
@@ -28,6 +29,10 @@ namespace {
 platform::core::Subscription listen(platform::core::EventDispatcher& d, const char* type, platform::core::Listener fn) {
   return d.subscribe(type, std::move(fn));
 }
+
+// A gateway's failed call and its fault end nothing themselves: the state's time-out does, with
+// the error id of that step, so that every way a step fails reads the same to the player.
+void leftToTimeOut(const Value&) {}
 
 bool isTrue(const Value& result) { return result.get("event").toBoolean(); }
 
@@ -163,9 +168,8 @@ void LoginProcess::logout() {
 // ---- plumbing --------------------------------------------------------------------------------
 
 std::function<bool()> LoginProcess::guard() {
-  std::weak_ptr<int> alive = alive_;
   const auto me = entry_;
-  return [this, alive, me] { return !alive.expired() && running_ && entry_ == me; };
+  return [self = lifetime_.ref(this), me] { return self && self->running_ && self->entry_ == me; };
 }
 
 void LoginProcess::arm(const char* errCode, bool clearFirst) {
@@ -183,6 +187,7 @@ void LoginProcess::stop() {
   timeout_.clear();
   delay_.clear();
   if (gateway_) gateway_->close();
+  checkSubs_.clear();
   check_.reset();
   stepSubs_.clear();
   sstatus.go(s_wait);
@@ -195,9 +200,9 @@ void LoginProcess::fail(const std::string& errCode) {
   if (gateway_) gateway_->close();
   LoginProcessEvent e(LoginProcessEvent::LoginError);
   e.errCode = errCode;
-  std::weak_ptr<int> alive = alive_;
+  auto self = lifetime_.ref(this);
   dispatchEvent(e);
-  if (!alive.expired()) sstatus.go(s_wait);
+  if (self) sstatus.go(s_wait);
 }
 
 void LoginProcess::succeed() {
@@ -206,9 +211,9 @@ void LoginProcess::succeed() {
   timeout_.clear();
   LoginProcessEvent e(LoginProcessEvent::LoginSuccess);
   e.info = info_;
-  std::weak_ptr<int> alive = alive_;
+  auto self = lifetime_.ref(this);
   dispatchEvent(e);
-  if (!alive.expired()) sstatus.go(s_wait);
+  if (self) sstatus.go(s_wait);
 }
 
 remoting::RemotingConnection& LoginProcess::gateway(const std::string& url) {
@@ -234,6 +239,7 @@ void LoginProcess::doCheckIdPassword() {
 }
 
 void LoginProcess::probe(const std::vector<std::string>& domains) {
+  checkSubs_.clear();
   check_ = CheckDomain::create(join(domains, "*"), "*");
 }
 
@@ -241,21 +247,23 @@ void LoginProcess::doCheckDefaultDomain() {
   arm("CODE_10002005");
   probe(LoginInfo::defaultDomains());
   auto ok = guard();
-  check_->addEventListener(CheckDomainEvent::Check, [this, ok](Event& e) {
+  checkSubs_.push_back(listen(*check_, CheckDomainEvent::Check, [this, ok](Event& e) {
     if (!ok()) return;
-    info_->setDefaultDomain(static_cast<CheckDomainEvent&>(e).url());
+    const auto* found = framework::expectEvent<CheckDomainEvent>(e, "login");
+    if (!found) return;
+    info_->setDefaultDomain(found->url());
     sstatus.go(s_checkVersion);
-  });
-  check_->addEventListener(CheckDomainEvent::NoDomain, [this, ok](Event&) {
+  }));
+  checkSubs_.push_back(listen(*check_, CheckDomainEvent::NoDomain, [this, ok](Event&) {
     if (ok()) fail("DOMAINLIST_ERROR");
-  });
+  }));
 }
 
 void LoginProcess::doCheckVersion() {
   arm("CODE_10002001");
   auto ok = guard();
   auto& gw = gateway("http://" + info_->defaultDomain() + "/kel/amfphp/gateway.php");
-  gw.setOnStatus([](const Value&) {});
+  gw.setOnStatus(leftToTimeOut);
   gw.call(
       "Member.checkVersion",
       {Value(deviceOS(framework::Device::os())), Value(APP_ID), Value(APP_VERSION)},
@@ -268,7 +276,7 @@ void LoginProcess::doCheckVersion() {
         info_->appUpdateState = r.get("data").get("State").toText();
         sstatus.go(s_checkIdType);
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 void LoginProcess::doCheckIdType() {
@@ -340,22 +348,24 @@ void LoginProcess::doGetDomainList(const std::string& hallCode) {
         info_->setDomainList(hostNames(first.second));
         sstatus.go(s_checkDomain);
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 void LoginProcess::doCheckDomain() {
   arm("CODE_10002005");
   probe(info_->domainList());
   auto ok = guard();
-  check_->addEventListener(CheckDomainEvent::Check, [this, ok](Event& e) {
+  checkSubs_.push_back(listen(*check_, CheckDomainEvent::Check, [this, ok](Event& e) {
     if (!ok()) return;
-    const std::string d = static_cast<CheckDomainEvent&>(e).url();
+    const auto* found = framework::expectEvent<CheckDomainEvent>(e, "login");
+    if (!found) return;
+    const std::string d = found->url();
     info_->setDomain(d);
     sstatus.go({s_checkHttp, d});
-  });
-  check_->addEventListener(CheckDomainEvent::NoDomain, [this, ok](Event&) {
+  }));
+  checkSubs_.push_back(listen(*check_, CheckDomainEvent::NoDomain, [this, ok](Event&) {
     if (ok()) fail("DOMAINLIST_ERROR");
-  });
+  }));
 }
 
 void LoginProcess::doCheckHttp(const std::string& domain) {
@@ -377,12 +387,13 @@ void LoginProcess::doConnectFMS() {
   auto h = hall();
   if (!h) return;  // no lobby connection can be made: the time-out ends it
   auto ok = guard();
-  std::weak_ptr<int> alive = alive_;
   auto first = std::make_shared<bool>(true);
   hallSubs_.push_back(listen(*h, HallEvent::NET_STATUS, [this, ok, first](Event& e) {
     if (!*first || !ok()) return;
+    const auto* he = framework::expectEvent<HallEvent>(e, "login");
+    if (!he) return;
     *first = false;
-    if (static_cast<HallEvent&>(e).status == "NetConnection.Connect.Success") {
+    if (he->status == "NetConnection.Connect.Success") {
       if (!info_->id.empty() && !account_.empty() && !info_->password.empty()) sstatus.go(s_login);
       else if (!info_->eSid.empty()) sstatus.go(s_sidDecrypt);
       else fail("LOGIN_FAILED");
@@ -390,9 +401,10 @@ void LoginProcess::doConnectFMS() {
       fail("CODE_10002012");
     }
   }));
-  hallSubs_.push_back(listen(*h, HallEvent::CHECK_IP, [this, alive](Event& e) {
-    if (alive.expired() || !running_) return;
-    if (!static_cast<HallEvent&>(e).data.get("event").toBoolean()) fail("AREA_DENIED");
+  hallSubs_.push_back(listen(*h, HallEvent::CHECK_IP, [self = lifetime_.ref(this)](Event& e) {
+    if (!self || !self->running_) return;
+    const auto* he = framework::expectEvent<HallEvent>(e, "login");
+    if (he && !he->data.get("event").toBoolean()) self->fail("AREA_DENIED");
   }));
   // Held by the hall, not by this attempt: a later attempt (a session re-check) replaces this one
   // while the hall stays, and a logout on it must still empty the login data.
@@ -412,12 +424,13 @@ void LoginProcess::doLogin() {
   h->setDeviceInfo();
   stepSubs_.push_back(listen(*h, HallEvent::ON_LOGIN, [this, ok](Event& e) {
     if (!ok()) return;
-    auto& he = static_cast<HallEvent&>(e);
-    if (he.status == "Login.Success") {
+    const auto* he = framework::expectEvent<HallEvent>(e, "login");
+    if (!he) return;
+    if (he->status == "Login.Success") {
       info_->sid = Kel::getSID();
       sstatus.go(s_zorvi);
-    } else if (he.status.rfind("Login.Failed", 0) == 0) {
-      const Value& code = he.data.get("errCode");
+    } else if (he->status.rfind("Login.Failed", 0) == 0) {
+      const Value& code = he->data.get("errCode");
       const std::string id = code.isNone() ? "" : code.toText();
       // A refusal without a reason still tells the player something.
       fail(id.empty() ? "LOGIN_FAILED" : id);
@@ -433,7 +446,9 @@ void LoginProcess::doZorvi() {
   auto ok = guard();
   stepSubs_.push_back(listen(*h, HallEvent::ZORVI_URL, [this, ok](Event& e) {
     if (!ok()) return;
-    const Value& link = static_cast<HallEvent&>(e).data;
+    const auto* he = framework::expectEvent<HallEvent>(e, "login");
+    if (!he) return;
+    const Value& link = he->data;
     const std::string lang = Kel::getLanguage();
     const std::string code = lang == "tw" ? "zh-tw" : lang == "cn" ? "zh-cn" : "en";
     const std::string text = link.isNone() ? "" : link.toText();
@@ -446,7 +461,7 @@ void LoginProcess::doAuthCheck() {
   arm("CODE_10002004");
   auto ok = guard();
   auto& gw = gateway(memberGateway());
-  gw.setOnStatus([](const Value&) {});
+  gw.setOnStatus(leftToTimeOut);
   gw.call(
       "Member.MobileActivate", {Value(info_->auth)},
       [this, ok](const Value& r) {
@@ -465,14 +480,14 @@ void LoginProcess::doAuthCheck() {
         }
         sstatus.go(s_checkDomain);
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 void LoginProcess::doSidDecrypt() {
   arm("CODE_10002003");
   auto ok = guard();
   auto& gw = gateway(memberGateway());
-  gw.setOnStatus([](const Value&) {});
+  gw.setOnStatus(leftToTimeOut);
   gw.call(
       "Member.decrypt", {Value(info_->eSid), Value(passPhrase())},
       [this, ok](const Value& r) {
@@ -484,7 +499,7 @@ void LoginProcess::doSidDecrypt() {
         info_->sid = r.get("sid").toText();
         sstatus.go(s_loginBySid);
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 void LoginProcess::doLoginBySid() {
@@ -496,9 +511,10 @@ void LoginProcess::doLoginBySid() {
   h->setDeviceInfo();
   stepSubs_.push_back(listen(*h, HallEvent::ON_LOGIN_BY_SID, [this, ok](Event& e) {
     if (!ok()) return;
-    auto& he = static_cast<HallEvent&>(e);
-    if (he.status == "Login.Success") sstatus.go(s_zorvi);
-    else if (he.status.rfind("Login.Failed", 0) == 0) fail("SID_IS_NOT_EXIST");
+    const auto* he = framework::expectEvent<HallEvent>(e, "login");
+    if (!he) return;
+    if (he->status == "Login.Success") sstatus.go(s_zorvi);
+    else if (he->status.rfind("Login.Failed", 0) == 0) fail("SID_IS_NOT_EXIST");
   }));
   h->loginBySid(info_->sid);
 }
@@ -524,7 +540,7 @@ void LoginProcess::doPhpLoginCheck() {
           fail("USER_NOT_LOGIN");
         }
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 void LoginProcess::doCheckGameInfo() {
@@ -580,24 +596,23 @@ void ReturnWeb::start() {
 }
 
 void ReturnWeb::doWeb() {
-  std::weak_ptr<int> alive = alive_;
-  timeout_.setTimeoutHandle(LoginInfo::timeOut, sstatus, [this, alive] {
-    if (alive.expired() || sstatus.nowStatus() != s_web) return;
+  auto self = lifetime_.ref(this);
+  timeout_.setTimeoutHandle(LoginInfo::timeOut, sstatus, [this, self] {
+    if (!self || sstatus.nowStatus() != s_web) return;
     Kel::createAlert(Kel::getDictID("CODE_10002002"), "");
     sstatus.go(s_end);
   });
   gateway_ = std::make_unique<remoting::RemotingConnection>(platform::net::http::HttpClient::shared());
   gateway_->connect(Kel::getDomain() + "amfphp/gateway.php");
-  // A failed call is left to the time-out.
-  gateway_->setOnStatus([](const Value&) {});
+  gateway_->setOnStatus(leftToTimeOut);
   gateway_->call(
       "Member.encrypt", {Value(Kel::getSID()), Value(LoginProcess::passPhrase())},
-      [this, alive](const Value& r) {
-        if (alive.expired() || sstatus.nowStatus() != s_web) return;
+      [this, self](const Value& r) {
+        if (!self || sstatus.nowStatus() != s_web) return;
         if (isTrue(r)) Kel::navigateTo(Kel::getDomainRdA() + LOGIN_PAGE + queryEscape(r.get("sid").toText()), "_self");
         sstatus.go(s_end);
       },
-      [](const Value&) {});
+      leftToTimeOut);
 }
 
 }  // namespace shell

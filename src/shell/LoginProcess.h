@@ -19,6 +19,7 @@
 #include "framework/utils/TimeBlock.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
+#include "platform/core/WeakRef.h"
 #include "shell/LoginInfo.h"
 
 namespace framework {
@@ -114,10 +115,12 @@ class LoginProcess : public platform::core::EventDispatcher {
   framework::TimeBlock timeout_, delay_;
   std::unique_ptr<platform::net::remoting::RemotingConnection> gateway_;
   std::shared_ptr<CheckDomain> check_;
-  std::vector<platform::core::Subscription> hallSubs_, stepSubs_;
+  std::vector<platform::core::Subscription> checkSubs_, hallSubs_, stepSubs_;
   bool running_ = false;
   std::uint64_t entry_ = 0;  // one serial per state entry, for late answers
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Last, so that it ends first: answers and time-outs that come after this attempt has gone
+  // find it expired before any member is torn down.
+  platform::core::Lifetime lifetime_;
 };
 
 // The way back to the member web site: the facade's session id, encrypted by the member gateway
@@ -144,7 +147,7 @@ class ReturnWeb {
   void doWeb();
   framework::TimeBlock timeout_;
   std::unique_ptr<platform::net::remoting::RemotingConnection> gateway_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  platform::core::Lifetime lifetime_;  // last, so that it ends first (see LoginProcess)
 };
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "framework/events/ExpectEvent.h"
 #include "framework/events/GameStatusEvent.h"
 #include "framework/events/HallEvent.h"
 #include "framework/events/KelStatusEvent.h"
@@ -93,13 +94,12 @@ void Main::onKelReady() {
   });
   deactivateSub_ = life.subscribe(Lifecycle::DEACTIVATE, [](Event&) { Kel::stopMusic(); });
   launchSub_ = life.subscribe(LaunchEvent::LAUNCH, [this](Event& e) {
-    auto& le = static_cast<LaunchEvent&>(e);
-    onLaunch(le.reason, le.arguments);
+    if (const auto* le = framework::expectEvent<LaunchEvent>(e, "shell")) onLaunch(le->reason, le->arguments);
   });
   life.setKeepAwake(true);
   unloadSub_ = Kel::bus().subscribe(KelStatusEvent::UNLOAD_GAME, [this](Event&) { mainStatus.go(s_unloadGame); });
   navigateSub_ = Kel::bus().subscribe(KelStatusEvent::NAVIGATE_TO, [this](Event& e) {
-    config_->onWebview(static_cast<KelStatusEvent&>(e).url());
+    if (const auto* ke = framework::expectEvent<KelStatusEvent>(e, "shell")) config_->onWebview(ke->url());
   });
   Kel::isNavigateToURL = false;
 
@@ -193,7 +193,7 @@ void Main::enterLogin() {
   });
   attemptErrSub_ = a->subscribe(LoginProcessEvent::LoginError, [this, me](Event& e) {
     if (attempt_.get() != me || mainStatus.nowStatus() != s_login) return;
-    alert(static_cast<LoginProcessEvent&>(e).errCode);
+    if (const auto* le = framework::expectEvent<LoginProcessEvent>(e, "shell")) alert(le->errCode);
     mainStatus.go(s_loginView);
   });
   a->login(ui_->loginView->id(), ui_->loginView->pwd());
@@ -215,7 +215,9 @@ void Main::enterGame() {
   std::weak_ptr<framework::HallBase> heard = hall;
   hallStatusSub_ = hall->subscribe(HallEvent::NET_STATUS, [this, heard](Event& e) {
     if (mainStatus.nowStatus() != s_game || heard.lock() != Kel::hall()) return;
-    const std::string& code = static_cast<HallEvent&>(e).status;
+    const auto* he = framework::expectEvent<HallEvent>(e, "shell");
+    if (!he) return;
+    const std::string& code = he->status;
     if (code != "NetConnection.Connect.Closed" && code != "NetConnection.Connect.NetworkChange") return;
     alert("DISCONNECT");
     mainStatus.go(s_loginView);
@@ -242,7 +244,7 @@ void Main::enterGameReturnApp() {
   });
   attemptErrSub_ = a->subscribe(LoginProcessEvent::LoginError, [this, me](Event& e) {
     if (attempt_.get() != me || mainStatus.nowStatus() != s_gameReturnApp) return;
-    alert(static_cast<LoginProcessEvent&>(e).errCode);
+    if (const auto* le = framework::expectEvent<LoginProcessEvent>(e, "shell")) alert(le->errCode);
     mainStatus.go(s_loginView);
   });
   a->loginCheck();

@@ -79,7 +79,7 @@ void BacVIPGameAppMain::onConnectionLost() {
   if (text.empty() || text == id)
     text = betAtStake ? "The connection to the table was lost. Your balance shows what became of your bet."
                       : "The connection to the table was lost.";
-  framework::Kel::createAlert(text, "", true, true, BacViewModel::NOTICE_ALERT_MS);
+  framework::Kel::createAlert(text, "", framework::Close::Shown, framework::Modal::Yes, BacViewModel::NOTICE_ALERT_MS);
 }
 
 void BacVIPGameAppMain::onMasterLeave() {

@@ -503,13 +503,13 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
   if (r == -1 && roundCancelOpen_) {
     roundCancelOpen_ = false;
     Kel::createAlert(Kel::getDictID("ROUND_ID") + " : " + round.roundSerial() + ".  " + Kel::getDictID("ROUND_CANCEL"),
-                     "", true, true, CHIP_ALERT_MS);
+                     "", framework::Close::Shown, framework::Modal::Yes, CHIP_ALERT_MS);
   }
 }
 
 void BacVIPViewModelAppVer2::raiseUnknown() {
   const std::string text = Kel::getDictID("UNKNOWN");
-  Kel::createAlert(text, "", false, false, 0);
+  Kel::createAlert(text, "", framework::Close::Hidden, framework::Modal::No, 0);
   showUnknown_ = true;
   // The alert box holds one alert: another one put up over it (a cancelled round, a refused
   // chip) takes its place, and the next update that still reports the round unknown brings it

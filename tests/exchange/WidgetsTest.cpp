@@ -15,7 +15,7 @@ class WidgetsTest : public exchangetest::ExchangeFixture {
   void SetUp() override {
     ExchangeFixture::SetUp();
     baseSub = panel->subscribe(InnerEvent::BaseChange, [this](platform::core::Event& e) {
-      changes.push_back(static_cast<InnerEvent&>(e).nowBase);
+      changes.push_back(e.as<InnerEvent>()->nowBase);
     });
   }
   exchange::Slider& slider() { return *panel->creditView()->slider(); }

@@ -78,6 +78,26 @@ TEST_F(Chooser, EntryRulesOfTheSeatCountsAndTheCredit) {
       {"2.9/2", 0, "0", "0", {false, false, true, false}},
       {"-1/7", 0, "0", "0", {true, true, true, true}},
       {"5", 0, "0", "0", {false, false, true, true}},
+      // Server text read as the platform reads numbers, with the lobby's rule around it.
+      // Blanks around a count are trimmed; a blank count is 0.
+      {" 3 / 7 ", 0, "0", "0", {false, false, true, true}},
+      {"  /7", 0, "0", "0", {true, true, false, false}},
+      // "inf", "nan" and "Infinity" are no whole number: 0.
+      {"inf/7", 0, "0", "0", {true, true, false, false}},
+      {"nan/7", 0, "0", "0", {true, true, false, false}},
+      {"Infinity/7", 0, "0", "0", {true, true, false, false}},
+      // Hex is a number to the platform: 0x3 is 3 seats.
+      {"0x3/7", 0, "0", "0", {false, false, true, true}},
+      // Beyond 32 bits a count holds at the end instead of wrapping: 2^32 seats is not 0 seats.
+      {"4294967296/7", 0, "0", "0", {false, false, true, true}},
+      {"-4294967296/7", 0, "0", "0", {true, true, true, true}},
+      // A barrier of "Infinity" is out of reach; hex and exponent forms are read as their values.
+      {"0/7", 5000, "Infinity", "1000", {false, true, false, false}},
+      {"0/7", 5000, "0x186A0", "1000", {false, true, false, false}},
+      {"0/7", 5000, "1e5", "1e3", {false, true, false, false}},
+      // A blank barrier is 0; a barrier that is no number blocks nobody (no credit is below it).
+      {"0/7", 5000, " ", " ", {true, true, false, false}},
+      {"0/7", 5000, "nan", "nan", {true, true, false, false}},
   };
   for (const Case& c : cases) {
     VIPHallMenu m;

@@ -54,7 +54,7 @@ class Discovery : public ::testing::Test {
   struct Outcomes {
     explicit Outcomes(CheckDomain& c) {
       subs.push_back(c.subscribe(CheckDomainEvent::Check, [this](Event& e) {
-        got.push_back("Check:" + static_cast<CheckDomainEvent&>(e).url());
+        got.push_back("Check:" + e.as<CheckDomainEvent>()->url());
       }));
       subs.push_back(c.subscribe(CheckDomainEvent::NoDomain, [this](Event&) { got.push_back("NoDomain"); }));
     }
@@ -121,7 +121,7 @@ TEST_F(Discovery, AClosedHallTellsNobodyAndLeavesNoSessionOnTheServer) {
   auto hall = std::make_shared<Hall>("app");
   std::vector<std::string> codes;
   auto sub = hall->subscribe(
-      HallEvent::NET_STATUS, [&](Event& e) { codes.push_back(static_cast<HallEvent&>(e).status); });
+      HallEvent::NET_STATUS, [&](Event& e) { codes.push_back(e.as<HallEvent>()->status); });
   hall->setHallID("32");
   hall->connect("http://" + live + "/kel/");
   ASSERT_TRUE(settle([&] { return !codes.empty(); }));
@@ -148,7 +148,7 @@ TEST_F(Discovery, TheVipHallLogsInWithTheLobbySessionAndClosesQuietly) {
   for (const char* t : {HallEvent::NET_STATUS, HallEvent::ON_LOGIN_BY_SID, HallEvent::LIMIT_LIST,
                         HallEvent::LOBBY_SETTING, HallEvent::ZORVI_URL, HallEvent::HALL_INFO, HallEvent::GAME_INFO}) {
     subs.push_back(vip.subscribe(t, [&](Event& e) {
-      auto& he = static_cast<HallEvent&>(e);
+      auto& he = *e.as<HallEvent>();
       heard.push_back(he.type() + (he.status.empty() ? "" : "|" + he.status));
       if (he.status == "NetConnection.Connect.Success") vip.loginBySid();
     }));
@@ -170,7 +170,7 @@ TEST_F(Discovery, AnEmptyPasswordEndsAfter100MsWithoutTrafficAndOnlyOnce) {
   LoginProcess p(main, std::make_shared<LoginInfo>());
   std::vector<std::string> errors;
   auto sub = p.subscribe(LoginProcessEvent::LoginError,
-                         [&](Event& e) { errors.push_back(static_cast<LoginProcessEvent&>(e).errCode); });
+                         [&](Event& e) { errors.push_back(e.as<LoginProcessEvent>()->errCode); });
   p.login("player1@vip", "");
   p.login("player1@vip", "pass1111");  // ignored while the attempt runs
   loop.advance(67);

@@ -25,7 +25,7 @@ struct Heard {
                           HallEvent::ON_CHANGE_PASSWORD, HallEvent::VIDEO_IP, HallEvent::CHECK_IP, HallEvent::ZORVI_URL,
                           HallEvent::ON_GAME_CLOSE_LIST, HallEvent::ON_CHOSE_MAINTAIN, HallEvent::ON_UPDATE_BALANCE}) {
       subs.push_back(s.subscribe(t, [this](platform::core::Event& e) {
-        auto& he = static_cast<HallEvent&>(e);
+        auto& he = *e.as<HallEvent>();
         lines.push_back(he.type() + (he.status.empty() ? "" : "|" + he.status));
         last = he.data;
       }));
@@ -128,7 +128,7 @@ TEST(GameInfoMerge, RecordsBelongToPositionsAndKeepWhatAPushLeavesOut) {
   Hall hall;
   std::vector<std::vector<std::shared_ptr<const GameInfo>>> pushes;
   auto sub = hall.subscribe(
-      HallEvent::GAME_INFO, [&](platform::core::Event& e) { pushes.push_back(static_cast<GameInfoEvent&>(e).records); });
+      HallEvent::GAME_INFO, [&](platform::core::Event& e) { pushes.push_back(e.as<GameInfoEvent>()->records); });
   auto table = [](const char* code, Value extra = Value::object()) {
     Value t = Value::object({{"gameType", "3001"}, {"gameCode", code}, {"dealerPic", "P"}});
     for (const auto& [k, v] : extra.entries()) t.set(k, v);

@@ -30,7 +30,7 @@ class LoginE2E : public ShellFixture {
     subs.push_back(a.attempt()->subscribe(shell::LoginProcessEvent::LoginSuccess,
                                           [this](platform::core::Event&) { outcomes.push_back("success"); }));
     subs.push_back(a.attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
-      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+      outcomes.push_back(e.as<shell::LoginProcessEvent>()->errCode);
     }));
     ASSERT_TRUE(drive([&] { return state() != "s_login"; })) << "stuck in " << a.attempt()->stateName();
     // Late answers must not make a second outcome.
@@ -175,6 +175,28 @@ TEST_F(LoginE2E, EveryFailureEndsOnceWithItsIdTheAlertAndTheViewWithoutPassword)
   }
 }
 
+TEST_F(LoginE2E, AHallEventOfAnotherClassIsLoggedAndLeftToTheTimeOut) {
+  startShell();
+  ASSERT_TRUE(ready());
+  house->halls().faults.drop.insert("login");
+  type("player1@vip", "pass1111");
+  press("f_vipEenterBtn");
+  std::shared_ptr<shell::LoginProcess> a = main().attempt();
+  ASSERT_TRUE(a);
+  subs.push_back(a->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
+    outcomes.push_back(e.as<shell::LoginProcessEvent>()->errCode);
+  }));
+  ASSERT_TRUE(drive([&] { return a->stateName() == "s_login"; })) << "stuck in " << a->stateName();
+  // A program fault, not a server's: an event under the hall's login type that is no HallEvent.
+  testsupport::LogCapture log;
+  platform::core::Event wrong(framework::HallEvent::ON_LOGIN);
+  Kel::hall()->dispatchEvent(wrong);
+  EXPECT_TRUE(log.contains("\"ON_LOGIN\" came as another event class")) << log.all();
+  EXPECT_EQ(a->stateName(), "s_login");
+  ASSERT_TRUE(drive([&] { return state() != "s_login"; }));
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"CODE_10002007"}));
+}
+
 TEST_F(LoginE2E, AnAccountWithoutHallCodeLogsInUnderReview) {
   house->accounts().setVersionState("Review");
   startShell();
@@ -201,7 +223,7 @@ TEST_F(LoginE2E, ALostOrChangedNetworkInTheGameShowsDisconnectAndTheLoginView) {
       elsewhere = std::make_shared<shell::Hall>("app");
       auto sub = elsewhere->subscribe(
           framework::HallEvent::NET_STATUS, [&](platform::core::Event& e) {
-            if (static_cast<framework::HallEvent&>(e).status == "NetConnection.Connect.Success")
+            if (e.as<framework::HallEvent>()->status == "NetConnection.Connect.Success")
               elsewhere->login("player1", "pass1111");
           });
       elsewhere->setHallID("32");
@@ -394,7 +416,7 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
     ASSERT_EQ(state(), "s_web2App");
     outcomes.clear();
     subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
-      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+      outcomes.push_back(e.as<shell::LoginProcessEvent>()->errCode);
     }));
     ASSERT_TRUE(drive([&] { return state() != "s_web2App"; }));
     loop.advance(12000);
@@ -417,7 +439,7 @@ TEST_F(LoginE2E, HandOffAndRecheckFailuresEndOnceWithTheirIds) {
     platform::device::Lifecycle::instance().requestLaunch(platform::device::LaunchEvent::STANDARD);
     outcomes.clear();
     subs.push_back(main().attempt()->subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
-      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+      outcomes.push_back(e.as<shell::LoginProcessEvent>()->errCode);
     }));
     ASSERT_TRUE(drive([&] { return state() != "s_gameReturnApp"; }));
     EXPECT_EQ(outcomes, (std::vector<std::string>{errCode}));
@@ -438,7 +460,7 @@ TEST_F(LoginE2E, TheWayBackToTheWebSiteOpensTheMemberLoginWithTheEncryptedSessio
   const std::string sid = Kel::getSID();
   std::vector<std::string> pages;
   auto sub = Kel::bus().subscribe(framework::KelStatusEvent::NAVIGATE_TO, [&](platform::core::Event& e) {
-    pages.push_back(static_cast<framework::KelStatusEvent&>(e).url());
+    pages.push_back(e.as<framework::KelStatusEvent>()->url());
   });
   struct Case {
     const char* name;
@@ -508,7 +530,7 @@ TEST_F(LoginE2E, TheTestAndDevelopmentSitesGoStraightToTheLobbyLogin) {
     subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginSuccess,
                                      [this](platform::core::Event&) { outcomes.push_back("success"); }));
     subs.push_back(attempt.subscribe(shell::LoginProcessEvent::LoginError, [this](platform::core::Event& e) {
-      outcomes.push_back(static_cast<shell::LoginProcessEvent&>(e).errCode);
+      outcomes.push_back(e.as<shell::LoginProcessEvent>()->errCode);
     }));
     if (test) attempt.loginToTestSite("player1", "pass1111", vip->hallId);
     else attempt.loginToDevSite("player1", "pass1111", vip->hallId);

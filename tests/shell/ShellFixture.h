@@ -63,7 +63,7 @@ class ShellFixture : public ::testing::Test {
       gameStatus.push_back("InitGame");
     });
     framework::Kel::addEventListener(framework::GameStatusEvent::StartGame, [this](platform::core::Event& e) {
-      auto& g = static_cast<framework::GameStatusEvent&>(e);
+      auto& g = *e.as<framework::GameStatusEvent>();
       gameStatus.push_back("StartGame");
       lastZorvi = g.zorvi;
       lastId = g.id;

@@ -20,9 +20,7 @@ namespace {
 void endState(Kel::State* state) {
   if (!state) return;
   if (state->runStep) AppRun::removeFunction(state->runStep);
-  if (state->hall) {
-    for (auto id : state->hallHooks) state->hall->removeEventListener(id);
-  }
+  state->hallHooks.clear();
   delete state;
 }
 
@@ -140,7 +138,7 @@ void Kel::run() {
   if (!s2.alertQueue.empty() && !(s2.inst->panels && s2.inst->panels->alertVisible())) {
     State::Alert a = std::move(s2.alertQueue.front());
     s2.alertQueue.pop_front();
-    _createAlert(a.text, a.title, a.showClose, a.modal, a.autoCloseMs);
+    _createAlert(a.text, a.title, a.close, a.modal, a.autoCloseMs);
   }
   if (st().alertTimer && st().alertTimer->runTime()) {
     st().alertTimer->setTime(TimeBlock::NEVER);
@@ -177,16 +175,12 @@ void Kel::hook(const std::shared_ptr<HallBase>& hall) {
   s.hallHooks.clear();
   if (!hall) return;
   for (const char* type : {HallEvent::ON_LOGIN, HallEvent::ON_LOGIN_BY_SID, HallEvent::ON_LOGOUT, HallEvent::NET_STATUS}) {
-    s.hallHooks.push_back(hall->addEventListener(type, [](Event& e) { Kel::evt_HallEvent(e); }));
+    s.hallHooks.push_back(hall->subscribe(type, [](Event& e) { Kel::evt_HallEvent(e); }));
   }
 }
 
 void Kel::unhook() {
-  State& s = st();
-  if (s.hall) {
-    for (auto id : s.hallHooks) s.hall->removeEventListener(id);
-  }
-  s.hallHooks.clear();
+  st().hallHooks.clear();
 }
 
 std::shared_ptr<HallBase> Kel::hall() {
@@ -250,7 +244,7 @@ std::string unescapeJumpMsg(const std::string& in) {
 }  // namespace
 
 void Kel::evt_HallEvent(Event& e) {
-  auto* he = dynamic_cast<HallEvent*>(&e);
+  auto* he = e.as<HallEvent>();
   if (!he) return;
   State& s = st();
   const std::string& type = he->type();
@@ -269,7 +263,7 @@ void Kel::evt_HallEvent(Event& e) {
       for (const auto& entry : entries) {
         const Value& contents = entry.get("Contents");
         std::string text = unescapeJumpMsg(contents.isNone() ? std::string() : contents.toText());
-        if (text != "-") createAlert(text, "", true, false, 0, false);
+        if (text != "-") createAlert(text, "", Close::Shown, Modal::No, 0, Show::Queued);
       }
     }
   } else if (type == HallEvent::ON_LOGOUT) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/events/KelStatusEvent.h"
+#include "framework/kel/AlertOptions.h"
 #include "framework/kel/HallBase.h"
 #include "framework/kel/KelXml.h"
 #include "framework/kel/PanelsFace.h"
@@ -197,8 +198,9 @@ class Kel {
 
   // ---- alerts ---------------------------------------------------------------------------------
 
-  static void createAlert(const std::string& text, const std::string& title, bool showClose = true, bool modal = true,
-                          std::int32_t autoCloseMs = 0, bool immediate = true);
+  // autoCloseMs 0: the alert stays until closed.
+  static void createAlert(const std::string& text, const std::string& title, Close close = Close::Shown,
+                          Modal modal = Modal::Yes, std::int32_t autoCloseMs = 0, Show show = Show::Now);
   static void closeAlert();
   static void addNoCreateAlertText(const std::string& id);
   static void removeNoCreateAlertText(const std::string& id);
@@ -290,7 +292,7 @@ class Kel {
   static void evt_HallEvent(platform::core::Event& e);
   static void hook(const std::shared_ptr<HallBase>& hall);
   static void unhook();
-  static void _createAlert(const std::string& text, const std::string& title, bool showClose, bool modal,
+  static void _createAlert(const std::string& text, const std::string& title, Close close, Modal modal,
                            std::int32_t autoCloseMs);
   static void setDictTx(platform::display::TextField& field, const std::string& idText, DictLabelFormat& format,
                         std::uint32_t maxLines);

@@ -224,21 +224,21 @@ std::vector<std::string> Kel::getTotalLangs() {
 
 // ---- alerts -----------------------------------------------------------------------------------
 
-void Kel::createAlert(const std::string& text, const std::string& title, bool showClose, bool modal,
-                      std::int32_t autoCloseMs, bool immediate) {
-  if (!initCheck([=] { createAlert(text, title, showClose, modal, autoCloseMs, immediate); })) return;
-  if (immediate) {
-    _createAlert(text, title, showClose, modal, autoCloseMs);
+void Kel::createAlert(const std::string& text, const std::string& title, Close close, Modal modal,
+                      std::int32_t autoCloseMs, Show show) {
+  if (!initCheck([=] { createAlert(text, title, close, modal, autoCloseMs, show); })) return;
+  if (show == Show::Now) {
+    _createAlert(text, title, close, modal, autoCloseMs);
   } else {
-    st().alertQueue.push_back(State::Alert{text, title, showClose, modal, autoCloseMs});
+    st().alertQueue.push_back(State::Alert{text, title, close, modal, autoCloseMs});
   }
 }
 
-void Kel::_createAlert(const std::string& text, const std::string& title, bool showClose, bool modal,
+void Kel::_createAlert(const std::string& text, const std::string& title, Close close, Modal modal,
                        std::int32_t autoCloseMs) {
   if (text.empty()) return;
   State& s = st();
-  if (isAlert && s.inst && s.inst->panels) s.inst->panels->createAlert(text, title, showClose, modal);
+  if (isAlert && s.inst && s.inst->panels) s.inst->panels->createAlert(text, title, close, modal);
   if (s.alertTimer) s.alertTimer->setTime(autoCloseMs > 0 ? autoCloseMs : TimeBlock::NEVER);
   KelStatusEvent e(KelStatusEvent::ALERT);
   e.alertText = text;

@@ -27,7 +27,8 @@ struct Kel::State {
   };
   struct Alert {
     std::string text, title;
-    bool showClose = true, modal = true;
+    Close close = Close::Shown;
+    Modal modal = Modal::Yes;
     std::int32_t autoCloseMs = 0;
   };
   // Created by init, at most once.
@@ -47,7 +48,7 @@ struct Kel::State {
 
   KelEvents bus;
   std::shared_ptr<HallBase> hall;
-  std::vector<platform::core::ListenerId> hallHooks;
+  std::vector<platform::core::Subscription> hallHooks;
   HallFactory hallFactory;
 
   std::string sid, roomId, limitId, lineType, domain, systemPath, kelUpdateVer;

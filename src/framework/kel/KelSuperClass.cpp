@@ -130,9 +130,8 @@ void KelSuperClass::whenOnStage(std::function<void()> fn) {
   }
   onStage_.push_back(std::move(fn));
   if (stageListener_) return;
-  stageListener_ = addEventListener(display::Event::ADDED_TO_STAGE, [this](platform::core::Event&) {
-    removeEventListener(stageListener_);
-    stageListener_ = 0;
+  stageListener_ = subscribe(display::Event::ADDED_TO_STAGE, [this](platform::core::Event&) {
+    stageListener_.reset();
     auto fns = std::move(onStage_);
     onStage_.clear();
     for (auto& f : fns) f();

@@ -105,7 +105,7 @@ class KelSuperClass : public platform::display::Sprite {
   std::map<std::string, std::size_t> sent_;
   std::set<std::string> failedAddresses_;
   std::map<std::string, ExposedFunction> exposed_;
-  platform::core::ListenerId stageListener_ = 0;
+  platform::core::Subscription stageListener_;
   std::vector<std::function<void()>> onStage_;
   platform::core::Lifetime lifetime_;  // last, so that it ends first: loads may answer after this panel has gone
 };

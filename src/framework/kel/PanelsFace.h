@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kel/AlertOptions.h"
 #include "framework/kel/KelXml.h"
 #include "platform/display/DisplayObject.h"
 
@@ -29,7 +30,7 @@ class PanelsFace {
   virtual void setPanelsUniformScale(double scale) = 0;
 
   // Alert box (`alertPanel`). The texts are shown as plain text, unchanged.
-  virtual void createAlert(const std::string& text, const std::string& title, bool showClose, bool modal) = 0;
+  virtual void createAlert(const std::string& text, const std::string& title, Close close, Modal modal) = 0;
   virtual void closeAlert() = 0;
   // True from createAlert until the end of the fade-out that closeAlert starts.
   virtual bool alertVisible() const = 0;

@@ -197,13 +197,13 @@ void ButtonEx::initialise() {
   // 4.
   applyHitArea();
   // 5. Own pointer listeners; the release anywhere on the stage once the button first gets there.
-  addEventListener(MouseEvent::MOUSE_DOWN, [this](platform::core::Event&) { onPress(); });
-  addEventListener(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); });
-  addEventListener(MouseEvent::MOUSE_OVER, [this](platform::core::Event&) { onEnter(); });
-  addEventListener(MouseEvent::MOUSE_OUT, [this](platform::core::Event&) { onLeave(); });
-  addEventListener(platform::display::Event::ADDED_TO_STAGE, [this](platform::core::Event& e) {
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_DOWN, [this](platform::core::Event&) { onPress(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_OVER, [this](platform::core::Event&) { onEnter(); }));
+  ownSubs_.push_back(subscribe(MouseEvent::MOUSE_OUT, [this](platform::core::Event&) { onLeave(); }));
+  ownSubs_.push_back(subscribe(platform::display::Event::ADDED_TO_STAGE, [this](platform::core::Event& e) {
     if (e.target() == this) onAddedToStage();
-  });
+  }));
   if (stage()) onAddedToStage();
   // 6. A language button keeps its labels; without a `background` it shows no hand pointer.
   for (const auto& l : currentLabels())
@@ -213,11 +213,11 @@ void ButtonEx::initialise() {
     if (!getChildByName("background")) setButtonMode(false);
   }
   // 7. Off the stage, a pointer-driven button goes back to "up".
-  addEventListener(platform::display::Event::REMOVED_FROM_STAGE, [this](platform::core::Event& e) {
-    if (e.target() != this || !_autoMouseStatus) return;
+  ownSubs_.push_back(subscribe(platform::display::Event::REMOVED_FROM_STAGE, [this](platform::core::Event& e) {
+    if (e.target() != this || !autoMouseStatus_) return;
     auto keep = self();
     changeStatus(UP);
-  });
+  }));
   // 8.
   applyLang();
 }
@@ -273,8 +273,8 @@ void ButtonEx::applyLang() {
 
 void ButtonEx::setAutoMouseStatus(bool value) {
   auto keep = self();
-  if (!_autoMouseStatus) changeStatus(UP);
-  _autoMouseStatus = value;
+  if (!autoMouseStatus_) changeStatus(UP);
+  autoMouseStatus_ = value;
 }
 
 void ButtonEx::setButtonStatus(const std::string& status) {
@@ -284,7 +284,7 @@ void ButtonEx::setButtonStatus(const std::string& status) {
 }
 
 void ButtonEx::changeStatus(const std::string& status) {
-  _currentButtonStatus = status;
+  currentButtonStatus_ = status;
   if (auto bg = getChildByName("background")) {
     if (auto clip = std::dynamic_pointer_cast<MovieClip>(bg); clip && clip->hasLabel(status)) clip->gotoAndStop(status);
     announce(status);
@@ -306,14 +306,14 @@ void ButtonEx::announce(const std::string& status) {
 }
 
 void ButtonEx::onPress() {
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (touchDevice_) pressHeld_ = true;
   changeStatus(DOWN);
 }
 
 void ButtonEx::onRelease() {
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (touchDevice_) {
     pressHeld_ = false;
@@ -325,7 +325,7 @@ void ButtonEx::onRelease() {
 
 void ButtonEx::onEnter() {
   pointerInside_ = true;
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   if (!touchDevice_) changeStatus(OVER);
   else if (pressHeld_) changeStatus(DOWN);
@@ -333,7 +333,7 @@ void ButtonEx::onEnter() {
 
 void ButtonEx::onLeave() {
   pointerInside_ = false;
-  if (!_autoMouseStatus) return;
+  if (!autoMouseStatus_) return;
   auto keep = self();
   changeStatus(UP);
 }

@@ -77,13 +77,13 @@ class ButtonEx : public platform::display::MovieClip {
 
   // While true the pointer drives the state frames. Writing it forces "up" first when the flag
   // was false (also when false is written again).
-  bool autoMouseStatus() const { return _autoMouseStatus; }
+  bool autoMouseStatus() const { return autoMouseStatus_; }
   void setAutoMouseStatus(bool value);
   // The state last asked for, whether or not a frame could show it.
-  const std::string& currentButtonStatus() const { return _currentButtonStatus; }
+  const std::string& currentButtonStatus() const { return currentButtonStatus_; }
   // The caller's own values; the button never reads them.
-  std::map<std::string, platform::core::Value>& data() { return _data; }
-  const std::map<std::string, platform::core::Value>& data() const { return _data; }
+  std::map<std::string, platform::core::Value>& data() { return data_; }
+  const std::map<std::string, platform::core::Value>& data() const { return data_; }
   // "up", "over" or "down" as the pointer would set it (also while autoMouseStatus is false);
   // any other text is ignored.
   void setButtonStatus(const std::string& status);
@@ -120,8 +120,8 @@ class ButtonEx : public platform::display::MovieClip {
   void onAddedToStage();
 
   // Fields in the order the behaviour reads them.
-  bool _autoMouseStatus = true;
-  std::string _currentButtonStatus = UP;
+  bool autoMouseStatus_ = true;
+  std::string currentButtonStatus_ = UP;
   bool pointerInside_ = false;
   bool langButton_ = false;
   std::vector<std::string> labels_;
@@ -129,10 +129,11 @@ class ButtonEx : public platform::display::MovieClip {
   std::shared_ptr<platform::display::Shape> hitRect_;
   bool touchDevice_ = false;
   bool pressHeld_ = false;
-  std::map<std::string, platform::core::Value> _data;
+  std::map<std::string, platform::core::Value> data_;
 
   bool built_ = false;
   bool stageListened_ = false;
+  std::vector<platform::core::Subscription> ownSubs_;
   platform::core::Subscription stageRelease_;
 };
 

@@ -108,7 +108,7 @@ TEST_F(StartupE2E, TheChainLoadsEverythingAndSendsInit) {
 TEST_F(StartupE2E, CallsMadeBeforeInitAreReplayedOldestFirst) {
   Kel::createAlert("before one", "");
   Kel::setLang("cn");
-  Kel::createAlert("before two", "", true, false);
+  Kel::createAlert("before two", "", framework::Close::Shown, framework::Modal::No);
   Kel::muteMusic(true);
   main->initKel(house->httpUrl("/"));
   ASSERT_TRUE(loop.pumpUntil([&] { return initSent(); }, 10000)) << "stuck in " << state();

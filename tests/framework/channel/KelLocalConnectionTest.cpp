@@ -51,9 +51,9 @@ class KelLocalConnectionTest : public kelfakes::KelFixture {
   void SetUp() override {
     KelFixture::SetUp();
     Kel::addEventListener(KelStatusEvent::NAVIGATE_TO,
-                          [this](Event& e) { pages.push_back(static_cast<KelStatusEvent&>(e).url()); });
+                          [this](Event& e) { pages.push_back(e.as<KelStatusEvent>()->url()); });
     Kel::addEventListener(KelStatusEvent::UNLOAD_GAME,
-                          [this](Event& e) { unloads.push_back(static_cast<KelStatusEvent&>(e).alias()); });
+                          [this](Event& e) { unloads.push_back(e.as<KelStatusEvent>()->alias()); });
   }
 
   void start() {

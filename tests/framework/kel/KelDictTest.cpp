@@ -291,8 +291,8 @@ TEST_F(KelDictTest, LanguageDocumentsAndTranslations) {
 TEST_F(KelDictTest, QueuedAlertsShowOnePerFrameWhileTheBoxIsHidden) {
   initWithTexts();
   panels->hideAtOnce = false;  // the box stays visible through its fade-out
-  Kel::createAlert("one", "", true, true, 0, false);
-  Kel::createAlert("two", "", true, true, 0, false);
+  Kel::createAlert("one", "", framework::Close::Shown, framework::Modal::Yes, 0, framework::Show::Queued);
+  Kel::createAlert("two", "", framework::Close::Shown, framework::Modal::Yes, 0, framework::Show::Queued);
   EXPECT_EQ(panels->count("createAlert"), 0u);
   frame();
   EXPECT_EQ(panels->calls, (std::vector<std::string>{"createAlert|one||1|1"}));
@@ -309,8 +309,8 @@ TEST_F(KelDictTest, WithoutTheAlertBoxAlertsAreOnlyAnnounced) {
   initWithTexts();
   std::string text, title;
   Kel::addEventListener(KelStatusEvent::ALERT, [&](Event& e) {
-    text = static_cast<KelStatusEvent&>(e).alertText;
-    title = static_cast<KelStatusEvent&>(e).alertTitle;
+    text = e.as<KelStatusEvent>()->alertText;
+    title = e.as<KelStatusEvent>()->alertTitle;
   });
   Kel::isAlert = false;
   Kel::createAlert("<b>server text</b>", "T");

@@ -40,9 +40,11 @@ class FakePanels : public framework::PanelsFace {
  public:
   std::shared_ptr<platform::display::DisplayObject> hostObject() override { return host; }
   void setPanelsUniformScale(double s) override { scale = s; }
-  void createAlert(const std::string& text, const std::string& title, bool showClose, bool modal) override {
+  void createAlert(const std::string& text, const std::string& title, framework::Close close,
+                   framework::Modal modal) override {
     visible = true;
-    log("createAlert|" + text + "|" + title + "|" + b(showClose) + "|" + b(modal));
+    log("createAlert|" + text + "|" + title + "|" + b(close == framework::Close::Shown) + "|" +
+        b(modal == framework::Modal::Yes));
   }
   void closeAlert() override {
     log("closeAlert");

@@ -37,7 +37,7 @@ class KelSuperClassTest : public kelfakes::KelFixture {
     });
     Kel::addEventListener(KelStatusEvent::INIT, [this](Event&) { events.push_back("Init"); });
     Kel::addEventListener(KelStatusEvent::ALERT, [this](Event& e) {
-      events.push_back("ALERT:" + static_cast<KelStatusEvent&>(e).alertText);
+      events.push_back("ALERT:" + e.as<KelStatusEvent>()->alertText);
     });
   }
 

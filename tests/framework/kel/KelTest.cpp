@@ -56,10 +56,10 @@ TEST_F(KelTest, CallsBeforeInitReplayOldestFirstOnTheFirstFrameThenInitOnce) {
   bool initializedAtInit = false;
   Kel::addEventListener(KelStatusEvent::ALERT, [&](Event& e) {
     initializedAtAlert = Kel::initialized();
-    order.push_back("ALERT:" + static_cast<KelStatusEvent&>(e).alertText);
+    order.push_back("ALERT:" + e.as<KelStatusEvent>()->alertText);
   });
   Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) {
-    order.push_back("UnloadGame:" + static_cast<KelStatusEvent&>(e).alias());
+    order.push_back("UnloadGame:" + e.as<KelStatusEvent>()->alias());
   });
   Kel::addEventListener(KelStatusEvent::INIT, [&](Event&) {
     initializedAtInit = Kel::initialized();
@@ -321,12 +321,12 @@ TEST_F(KelTest, BusEventsOfProgramControl) {
                                               KelStatusEvent::SET_GAME_SIZE});
   std::string alias, code;
   std::int32_t w = 0, h = 0;
-  Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) { alias = static_cast<KelStatusEvent&>(e).alias(); });
+  Kel::addEventListener(KelStatusEvent::UNLOAD_GAME, [&](Event& e) { alias = e.as<KelStatusEvent>()->alias(); });
   Kel::addEventListener(KelStatusEvent::GAMECODE_CHANGE,
-                        [&](Event& e) { code = static_cast<KelStatusEvent&>(e).gamecode(); });
+                        [&](Event& e) { code = e.as<KelStatusEvent>()->gamecode(); });
   Kel::addEventListener(KelStatusEvent::SET_GAME_SIZE, [&](Event& e) {
-    w = static_cast<KelStatusEvent&>(e).w;
-    h = static_cast<KelStatusEvent&>(e).h;
+    w = e.as<KelStatusEvent>()->w;
+    h = e.as<KelStatusEvent>()->h;
   });
   Kel::unloadGame();
   EXPECT_EQ(alias, "gameDefault");
@@ -406,7 +406,7 @@ TEST_F(KelTest, RepeatStartEmptiesTheContainerOnEveryGuardedCall) {
 TEST_F(KelTest, AutoCloseClosesOnTheFirstFrameAfterItsTime) {
   initFacade();
   frame();
-  Kel::createAlert("bet error", "", true, true, 3000);
+  Kel::createAlert("bet error", "", framework::Close::Shown, framework::Modal::Yes, 3000);
   std::int64_t shownAt = loop.now();
   while (panels->count("closeAlert") == 0 && loop.now() < shownAt + 5000) frame();
   ASSERT_EQ(panels->count("closeAlert"), 1u);
@@ -419,9 +419,9 @@ TEST_F(KelTest, AutoCloseClosesOnTheFirstFrameAfterItsTime) {
 TEST_F(KelTest, ALaterAlertWithoutAutoCloseCancelsAPendingOne) {
   initFacade();
   frame();
-  Kel::createAlert("closes in 3 s", "", true, true, 3000);
+  Kel::createAlert("closes in 3 s", "", framework::Close::Shown, framework::Modal::Yes, 3000);
   loop.advance(1000);
-  Kel::createAlert("stays", "", true, true, 0);
+  Kel::createAlert("stays", "", framework::Close::Shown, framework::Modal::Yes, 0);
   loop.advance(10000);
   EXPECT_EQ(panels->count("closeAlert"), 0u);
 }

@@ -23,7 +23,7 @@ class PagesFixture : public kelfakes::KelFixture {
     KelFixture::SetUp();
     platform::device::Browser::resetForTests();
     framework::Kel::addEventListener(framework::KelStatusEvent::NAVIGATE_TO, [this](platform::core::Event& e) {
-      announced.push_back(static_cast<framework::KelStatusEvent&>(e).url());
+      announced.push_back(e.as<framework::KelStatusEvent>()->url());
     });
   }
   void TearDown() override {

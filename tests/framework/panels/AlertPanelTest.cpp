@@ -86,12 +86,12 @@ TEST_F(AlertBox, AHiddenBoxIsCentredByTheSizeThePreviousAlertLeft) {
 TEST_F(AlertBox, ModalAlertsTakeTheMaskAndNonModalOnesGiveItUp) {
   start();
   auto& mask = *panels->backMask;
-  Kel::createAlert("modal", "", true, true);
+  Kel::createAlert("modal", "", framework::Close::Shown, framework::Modal::Yes);
   settle();
   EXPECT_TRUE(mask.visible());
   EXPECT_TRUE(panels->objBackgroundRec.at("AlertPanel"));
   // A non-modal alert over a modal one still shown: the mask fades out, the box stays.
-  Kel::createAlert("plain", "", true, false);
+  Kel::createAlert("plain", "", framework::Close::Shown, framework::Modal::No);
   settle();
   EXPECT_FALSE(mask.visible());
   EXPECT_TRUE(box().visible());
@@ -121,7 +121,7 @@ TEST_F(AlertBox, ClosingFadesOutAndANewAlertDuringTheFadeComesBack) {
 
 TEST_F(AlertBox, WithoutTheCloseButtonOnlyTheFacadeClosesIt) {
   start();
-  Kel::createAlert("bet error", "", false, true, 3000);
+  Kel::createAlert("bet error", "", framework::Close::Hidden, framework::Modal::Yes, 3000);
   EXPECT_FALSE(box().exitButton()->visible());
   settle();
   EXPECT_TRUE(box().visible());
@@ -184,8 +184,8 @@ TEST_F(AlertBox, DraggingMovesTheBoxUntilItIsHidden) {
 
 TEST_F(AlertBox, QueuedAlertsWaitForTheWholeFadeOut) {
   start();
-  Kel::createAlert("first", "", true, true, 0, false);
-  Kel::createAlert("second", "", true, true, 0, false);
+  Kel::createAlert("first", "", framework::Close::Shown, framework::Modal::Yes, 0, framework::Show::Queued);
+  Kel::createAlert("second", "", framework::Close::Shown, framework::Modal::Yes, 0, framework::Show::Queued);
   EXPECT_FALSE(box().visible());
   frame();
   EXPECT_EQ(box().textField()->text(), "first");

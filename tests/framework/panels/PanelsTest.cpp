@@ -160,7 +160,7 @@ TEST_F(BareHost, WithoutTheHigherLayerItsRequestsAreLoggedAndRefused) {
   EXPECT_EQ(Kel::getMusicPlayLabel(), "");
   // The host's own windows work as ever.
   Kel::setPanelsScale(1.5);
-  Kel::createAlert("still here", "", true, true);
+  Kel::createAlert("still here", "", framework::Close::Shown, framework::Modal::Yes);
   frame();
   EXPECT_TRUE(panels->alertPanel->visible());
 }
@@ -250,7 +250,7 @@ TEST_F(PanelHost, OpeningAndClosingTheLoadingPrompt) {
 
 TEST_F(PanelHost, CallsMadeBeforeTheFacadeIsReadyReachThePanelsOnItsFirstFrame) {
   Kel::openLoadingPrompt(true);
-  Kel::createAlert("net down", "", true, true);
+  Kel::createAlert("net down", "", framework::Close::Shown, framework::Modal::Yes);
   panels = Panels::create("");
   start(0);
   EXPECT_FALSE(panels->loadingPrompt->visible());
@@ -266,7 +266,7 @@ TEST_F(PanelHost, NothingCallsIntoAHostThatIsGone) {
   // way: fades, the mask, the bus and stage listeners.
   auto host = Panels::create("");
   stage->addChild(host);
-  host->createAlert("bye", "", true, true);
+  host->createAlert("bye", "", framework::Close::Shown, framework::Modal::Yes);
   host->openCreditExchange("u1", 100, 0, "1:1", "1:1");
   host->openLoadingPrompt(true);
   loop.advance(100);

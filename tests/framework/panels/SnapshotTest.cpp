@@ -61,7 +61,7 @@ TEST_F(PanelSnapshots, AlertBox) {
   // A long message grows the box through its nine-slice background.
   std::string longText;
   for (int i = 0; i < 8; ++i) longText += "第" + std::to_string(i + 1) + "行 line " + std::to_string(i + 1) + "\n";
-  Kel::createAlert(longText, "长讯息 Long message", false, false);
+  Kel::createAlert(longText, "长讯息 Long message", framework::Close::Hidden, framework::Modal::No);
   settle();
   EXPECT_GT(box.height(), 150);
   renderer.render(*stage);

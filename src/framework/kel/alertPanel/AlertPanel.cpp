@@ -50,7 +50,8 @@ void AlertPanel::centre() { centrePanel(*this, width(), height()); }
 
 void AlertPanel::fadeTo(double alpha) { fadePanel(self(), FADE_SECONDS, alpha); }
 
-void AlertPanel::createAlert(const std::string& text, const std::string& title, bool showClose, bool modal) {
+void AlertPanel::createAlert(const std::string& text, const std::string& title, Close close, Modal modalOption) {
+  const bool modal = modalOption == Modal::Yes;
   // A box already up keeps its place, also one the user dragged; a hidden one is centred by the
   // size the previous alert left it.
   if (!visible()) centre();
@@ -61,7 +62,7 @@ void AlertPanel::createAlert(const std::string& text, const std::string& title, 
   }
   setVisible(true);
   fadeTo(SHOWN_ALPHA);
-  exit_->setVisible(showClose);
+  exit_->setVisible(close == Close::Shown);
   title_->setText(title);
   text_->setText(text);
   const double measured = text_->textHeight();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/kel/AlertOptions.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
@@ -38,7 +39,8 @@ class AlertPanel : public platform::display::Sprite {
 
   void build();
 
-  void createAlert(const std::string& text, const std::string& title, bool showClose = true, bool modal = true);
+  void createAlert(const std::string& text, const std::string& title, Close close = Close::Shown,
+                   Modal modal = Modal::Yes);
   void closeAlert();
 
   // The background's size; setting a size has no effect.

@@ -49,7 +49,7 @@ KelLocalConnection::KelLocalConnection() {
     busHooks_.push_back(Kel::bus().subscribe(type, [this](Event& e) {
       if (!wellKnown_) return;
       static const KelStatusEvent empty("");
-      const auto* k = dynamic_cast<const KelStatusEvent*>(&e);
+      const auto* k = e.as<KelStatusEvent>();
       if (!k) k = &empty;
       const std::string& t = e.type();
       if (t == KelStatusEvent::CREDIT_EXCHANGE_ENTER || t == KelStatusEvent::CREDIT_EXCHANGE_EXIT) {
@@ -69,11 +69,11 @@ KelLocalConnection::~KelLocalConnection() = default;
 
 void KelLocalConnection::listen(LocalChannel& channel, std::vector<platform::core::Subscription>& into) {
   into.push_back(channel.subscribe(LocalChannelEvent::STATUS, [](Event& e) {
-    auto* s = dynamic_cast<LocalChannelEvent*>(&e);
+    auto* s = e.as<LocalChannelEvent>();
     if (s && s->level == "error") report(s->text);
   }));
   into.push_back(channel.subscribe(LocalChannelEvent::ASYNC_ERROR, [](Event& e) {
-    auto* s = dynamic_cast<LocalChannelEvent*>(&e);
+    auto* s = e.as<LocalChannelEvent>();
     report(s ? s->text : std::string("asynchronous error"));
   }));
 }

@@ -104,8 +104,8 @@ void Panels::setPanelsUniformScale(double scale) {
   loadingPrompt->setScale(scale);
 }
 
-void Panels::createAlert(const std::string& text, const std::string& title, bool showClose, bool modal) {
-  alertPanel->createAlert(text, title, showClose, modal);
+void Panels::createAlert(const std::string& text, const std::string& title, Close close, Modal modal) {
+  alertPanel->createAlert(text, title, close, modal);
 }
 void Panels::closeAlert() { alertPanel->closeAlert(); }
 bool Panels::alertVisible() const { return alertPanel->visible(); }

@@ -77,7 +77,7 @@ class Panels : public platform::display::Sprite, public PanelsFace {
   // ---- the facade's side --------------------------------------------------------------------
   std::shared_ptr<platform::display::DisplayObject> hostObject() override { return self(); }
   void setPanelsUniformScale(double scale) override;
-  void createAlert(const std::string& text, const std::string& title, bool showClose, bool modal) override;
+  void createAlert(const std::string& text, const std::string& title, Close close, Modal modal) override;
   void closeAlert() override;
   bool alertVisible() const override;
   void openLoadingPrompt(bool withProgress) override;

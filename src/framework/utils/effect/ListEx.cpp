@@ -35,9 +35,9 @@ void ListEx::addItem(const std::string& label, const platform::core::Value& data
       if (auto l = std::static_pointer_cast<ListEx>(list.lock())) l->report(type, key);
     };
   };
-  item->addEventListener(MouseEvent::CLICK, relay(ListExEvent::SELECT_LIST));
-  item->addEventListener(MouseEvent::ROLL_OVER, relay(ListExEvent::ROLL_OVER));
-  item->addEventListener(MouseEvent::ROLL_OUT, relay(ListExEvent::ROLL_OUT));
+  itemSubs_.push_back(item->subscribe(MouseEvent::CLICK, relay(ListExEvent::SELECT_LIST)));
+  itemSubs_.push_back(item->subscribe(MouseEvent::ROLL_OVER, relay(ListExEvent::ROLL_OVER)));
+  itemSubs_.push_back(item->subscribe(MouseEvent::ROLL_OUT, relay(ListExEvent::ROLL_OUT)));
 
   const double w = item->width(), h = item->height();
   auto text = platform::display::TextField::create("text");
@@ -78,7 +78,7 @@ double ListEx::slideSeconds(std::size_t i) const {
 }
 
 void ListEx::openList(std::uint32_t step) {
-  _status = Open;
+  status_ = Open;
   auto& tweener = platform::tween::Tweener::instance();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const auto& item = items_[i];
@@ -90,7 +90,7 @@ void ListEx::openList(std::uint32_t step) {
 }
 
 void ListEx::closeList() {
-  _status = Close;
+  status_ = Close;
   auto& tweener = platform::tween::Tweener::instance();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const auto& item = items_[i];

@@ -35,7 +35,7 @@ class ListEx : public platform::display::Sprite {
   static std::shared_ptr<ListEx> create(ItemClass itemClass) { return std::make_shared<ListEx>(std::move(itemClass)); }
 
   // "ListEx_Open" or "ListEx_Close"; it changes at the call, before the slides end.
-  const std::string& status() const { return _status; }
+  const std::string& status() const { return status_; }
   std::uint32_t length() const { return static_cast<std::uint32_t>(items_.size()); }
 
   // Appends an item, hidden above the top edge until the next openList.
@@ -58,8 +58,9 @@ class ListEx : public platform::display::Sprite {
   void report(const char* type, const ButtonEx* item);
   double slideSeconds(std::size_t i) const;
 
-  std::string _status = Close;
+  std::string status_ = Close;
   std::vector<std::shared_ptr<ButtonEx>> items_;
+  std::vector<platform::core::Subscription> itemSubs_;  // after items_, so they end before the items
   ItemClass itemClass_;
   std::shared_ptr<platform::display::Shape> clip_;
 };

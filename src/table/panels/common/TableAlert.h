@@ -10,7 +10,8 @@
 namespace table {
 
 inline void tableAlert(const std::string& id, bool modal, std::int32_t autoCloseMs) {
-  framework::Kel::createAlert(framework::Kel::getDictID(id), "", true, modal, autoCloseMs);
+  framework::Kel::createAlert(framework::Kel::getDictID(id), "", framework::Close::Shown,
+                              modal ? framework::Modal::Yes : framework::Modal::No, autoCloseMs);
 }
 
 }  // namespace table
