@@ -120,8 +120,8 @@ void MiPokerPanel::resetPoker() {
 void MiPokerPanel::resetMiPoker() { arleadyShow_ = {}; }
 
 void MiPokerPanel::resetMiPoker2() {
-  miPoker1_->reset(false);
-  miPoker2_->reset(false);
+  miPoker1_->reset(SquintCard::Rearm::Yes);
+  miPoker2_->reset(SquintCard::Rearm::Yes);
 }
 
 void MiPokerPanel::resetTmpData() { tmpWho_.clear(); }
@@ -186,7 +186,7 @@ void MiPokerPanel::showThirdCard(int position, const std::vector<std::string>& f
   const std::string key = tmpWho_ + ":" + tmpPoker_[position];
   if (thirdCardCovered_ != key) {
     thirdCardCovered_ = key;
-    miPoker1_->reset(false);
+    miPoker1_->reset(SquintCard::Rearm::Yes);
   }
   showFace(position, *poker1_, *miPoker1_, flags);
 }
