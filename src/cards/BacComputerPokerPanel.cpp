@@ -123,15 +123,15 @@ void BacComputerPokerPanel::raisePoints(int playerPoint, int bankerPoint) {
 // ---- the squeeze-aware row ------------------------------------------------------------------
 
 std::shared_ptr<BacComputerVIP> BacComputerVIP::create(std::shared_ptr<MovieClip> pokerBg,
-                                                       std::shared_ptr<MovieClip> pokerAllMc, bool tapMarker) {
-  auto panel = std::make_shared<BacComputerVIP>(std::move(pokerBg), std::move(pokerAllMc), tapMarker);
+                                                       std::shared_ptr<MovieClip> pokerAllMc, TapMarkers tapMarkers) {
+  auto panel = std::make_shared<BacComputerVIP>(std::move(pokerBg), std::move(pokerAllMc), tapMarkers);
   panel->build();
   return panel;
 }
 
 BacComputerVIP::BacComputerVIP(std::shared_ptr<MovieClip> pokerBg, std::shared_ptr<MovieClip> pokerAllMc,
-                               bool tapMarker)
-    : BacComputerPokerPanel(std::move(pokerBg), std::move(pokerAllMc)), tapMarker_(tapMarker) {}
+                               TapMarkers tapMarkers)
+    : BacComputerPokerPanel(std::move(pokerBg), std::move(pokerAllMc)), tapMarkers_(tapMarkers) {}
 
 void BacComputerVIP::setPoker(std::string_view poker, bool, std::string_view pokerShow, std::string_view who) {
   resetPoker();
@@ -187,7 +187,7 @@ void BacComputerVIP::closeAddListen() {
 }
 
 void BacComputerVIP::showMarkers(bool on) {
-  if (!tapMarker_) return;
+  if (tapMarkers_ == TapMarkers::Hidden) return;
   for (auto& clip : pokerMcArr_) {
     if (auto marker = clip->getChildByName("clickPokerbtn")) marker->setVisible(on);
   }

@@ -77,12 +77,15 @@ class BacComputerPokerPanel : public platform::display::Sprite {
 
 class BacComputerVIP : public BacComputerPokerPanel {
  public:
-  // `tapMarker`: each card's "clickPokerbtn" child, where there is one, shows while tappable.
+  // With TapMarkers::Shown each card's "clickPokerbtn" child, where there is one, shows while
+  // the card is tappable.
+  enum class TapMarkers { Hidden, Shown };
+
   static std::shared_ptr<BacComputerVIP> create(std::shared_ptr<platform::display::MovieClip> pokerBg,
                                                 std::shared_ptr<platform::display::MovieClip> pokerAllMc,
-                                                bool tapMarker = false);
+                                                TapMarkers tapMarkers = TapMarkers::Hidden);
   BacComputerVIP(std::shared_ptr<platform::display::MovieClip> pokerBg,
-                 std::shared_ptr<platform::display::MovieClip> pokerAllMc, bool tapMarker);
+                 std::shared_ptr<platform::display::MovieClip> pokerAllMc, TapMarkers tapMarkers);
 
   // Rebuilds the row: a card shows its face where its flag is "Y" or nobody squeezes (`who`
   // empty), else its back; points count the face-up cards. The same non-empty card string as on
@@ -109,7 +112,7 @@ class BacComputerVIP : public BacComputerPokerPanel {
   std::vector<std::string> pokerShowArr_;
   std::string tmpWho_;
   std::optional<std::string> tmpPoker_;
-  bool tapMarker_;
+  TapMarkers tapMarkers_;
   bool tappable_ = false;
   std::array<platform::core::Subscription, SLOTS> taps_;
 };

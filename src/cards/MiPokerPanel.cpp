@@ -14,6 +14,15 @@ namespace cards {
 using platform::core::Value;
 using platform::display::MovieClip;
 
+namespace {
+// The squeezed sides by the names the round gives them.
+struct SideName {
+  MiPokerPanel::Side side;
+  std::string_view name;
+};
+constexpr SideName kSideNames[] = {{MiPokerPanel::Side::Player, "player"}, {MiPokerPanel::Side::Banker, "banker"}};
+}  // namespace
+
 std::shared_ptr<MiPokerPanel> MiPokerPanel::create() {
   auto panel = std::make_shared<MiPokerPanel>();
   panel->build();
@@ -24,7 +33,7 @@ void MiPokerPanel::build() {
   buildParts();
   resetPoker();
   initAddListen();
-  tmpWho_.clear();
+  side_ = Side::None;
   allOpen_ = false;
   afterBuild();
 }
@@ -94,7 +103,7 @@ void MiPokerPanel::initAddListen() {
 // ---- modes and resets -----------------------------------------------------------------------
 
 void MiPokerPanel::setMiPokerVIP(std::string_view mode) {
-  const bool watcher = mode == "noV";
+  const bool watcher = mode == WATCHER_MODE;
   for (auto* card : {miPoker1_.get(), miPoker2_.get()}) {
     card->setSpreadLevel(SPREAD_LEVEL);
     card->setLockSpecialAngle(LOCK_ANGLE);
@@ -117,19 +126,22 @@ void MiPokerPanel::resetPoker() {
   poker2_->setVisible(false);
 }
 
-void MiPokerPanel::resetMiPoker() { arleadyShow_ = {}; }
+void MiPokerPanel::resetMiPoker() { opened_ = {}; }
 
 void MiPokerPanel::resetMiPoker2() {
-  miPoker1_->reset(false);
-  miPoker2_->reset(false);
+  miPoker1_->reset(SquintCard::Rearm::Yes);
+  miPoker2_->reset(SquintCard::Rearm::Yes);
 }
 
-void MiPokerPanel::resetTmpData() { tmpWho_.clear(); }
+void MiPokerPanel::resetTmpData() { side_ = Side::None; }
 
-std::string MiPokerPanel::arleadyShow(int mark) const {
-  const auto& m = arleadyShow_[mark == 1 ? 1 : 0];
-  return m ? *m : "undefined";
+std::string MiPokerPanel::tmpWho() const {
+  for (const auto& s : kSideNames)
+    if (s.side == side_) return std::string(s.name);
+  return "";
 }
+
+std::string MiPokerPanel::arleadyShow(int mark) const { return opened_[mark == 1 ? 1 : 0] ? "Y" : "undefined"; }
 
 void MiPokerPanel::setOpenBtnStatus(bool shown) { openPokerBtn_->setVisible(shown); }
 
@@ -152,6 +164,11 @@ bool MiPokerPanel::dealt(int position) const {
   return position >= 0 && position < static_cast<int>(tmpPoker_.size()) && !tmpPoker_[position].empty();
 }
 
+int MiPokerPanel::sidePosition(int nth) const {
+  if (side_ == Side::None) return -1;
+  return 2 * nth + (side_ == Side::Banker ? 1 : 0);
+}
+
 std::string MiPokerPanel::flagAt(const std::vector<std::string>& flags, int position) {
   return position >= 0 && position < static_cast<int>(flags.size()) ? flags[position] : std::string();
 }
@@ -159,7 +176,9 @@ std::string MiPokerPanel::flagAt(const std::vector<std::string>& flags, int posi
 void MiPokerPanel::setPoker(std::string_view poker, std::string_view pokerShow, std::string_view seconds,
                             std::string_view who, std::string_view) {
   resetPoker();
-  tmpWho_ = std::string(who);
+  side_ = Side::None;
+  for (const auto& s : kSideNames)
+    if (s.name == who) side_ = s.side;
   const bool bothOpen = arleadyShow(0) == "Y" && arleadyShow(1) == "Y";
   setOpenLook(!bothOpen && Value(seconds).toNumber() > 0);
   tmpPokerShow_ = std::string(pokerShow);
@@ -167,8 +186,8 @@ void MiPokerPanel::setPoker(std::string_view poker, std::string_view pokerShow, 
   // A new hand, or the first four cards open with a third card to come.
   if (flagAt(flags, 3) == "Y" || pokerShow == "N,N,N,N,N,N") resetMiPoker();
   tmpPoker_ = splitList(poker);
-  if (who == "player") whoPokerTxt_->setText(framework::Kel::getDictID("PLAYER_POKER"));
-  else if (who == "banker") whoPokerTxt_->setText(framework::Kel::getDictID("BANKER_POKER"));
+  if (side_ == Side::Player) whoPokerTxt_->setText(framework::Kel::getDictID("PLAYER_POKER"));
+  else if (side_ == Side::Banker) whoPokerTxt_->setText(framework::Kel::getDictID("BANKER_POKER"));
   else whoPokerTxt_->setText("");
   showSide(flags);
 }
@@ -183,18 +202,17 @@ void MiPokerPanel::showFace(int position, MovieClip& face, SquintCard& card, con
 void MiPokerPanel::showThirdCard(int position, const std::vector<std::string>& flags) {
   // Covered once, when this third card first arrives: covering it on every round update would
   // cut a watcher's replay short and turn an opened card face down again.
-  const std::string key = tmpWho_ + ":" + tmpPoker_[position];
-  if (thirdCardCovered_ != key) {
-    thirdCardCovered_ = key;
-    miPoker1_->reset(false);
+  auto card = std::make_pair(side_, tmpPoker_[position]);
+  if (thirdCardCovered_ != card) {
+    thirdCardCovered_ = std::move(card);
+    miPoker1_->reset(SquintCard::Rearm::Yes);
   }
   showFace(position, *poker1_, *miPoker1_, flags);
 }
 
 void MiPokerPanel::showSide(const std::vector<std::string>& flags) {
-  const bool player = tmpWho_ == "player";
-  if (!player && tmpWho_ != "banker") return;
-  const int first = player ? 0 : 1, second = player ? 2 : 3, third = player ? 4 : 5;
+  if (side_ == Side::None) return;
+  const int first = sidePosition(0), second = sidePosition(1), third = sidePosition(2);
   if (!dealt(third)) {
     thirdCardCoveredReset();
     miPoker1_->setVisible(true);
@@ -212,7 +230,7 @@ void MiPokerPanel::showSide(const std::vector<std::string>& flags) {
 
 void MiPokerPanel::checkSquintCardEvent(SquintCard& card) {
   const bool second = &card == miPoker2_.get();
-  arleadyShow_[second ? 1 : 0] = "Y";
+  opened_[second ? 1 : 0] = true;
   // Builds on the flags that already wait for the report, so that two cards opened before the
   // server has echoed the first are both reported.
   std::vector<std::string> flags = tmpSendMiPoker_ ? *tmpSendMiPoker_ : splitList(tmpPokerShow_);
@@ -220,9 +238,8 @@ void MiPokerPanel::checkSquintCardEvent(SquintCard& card) {
     if (static_cast<int>(flags.size()) <= position) flags.resize(position + 1);
     flags[position] = "Y";
   };
-  if (tmpWho_ == "player" || tmpWho_ == "banker") {
-    const bool player = tmpWho_ == "player";
-    const int first = player ? 0 : 1, secondPos = player ? 2 : 3, third = player ? 4 : 5;
+  if (side_ != Side::None) {
+    const int first = sidePosition(0), secondPos = sidePosition(1), third = sidePosition(2);
     if (second) set(secondPos);
     else if (flagAt(flags, first) == "N") set(first);
     else if (flagAt(flags, third) == "N" && dealt(third)) set(third);
@@ -276,7 +293,7 @@ void MiPokerPanel::onOpenPoker() {
   miPoker2_->spread();
   miPoker1_->spread();
   const auto flags = splitList(tmpPokerShow_);
-  const bool player = tmpWho_ == "player", banker = tmpWho_ == "banker";
+  const bool player = side_ == Side::Player, banker = side_ == Side::Banker;
   std::vector<std::string> open;
   if (flagAt(flags, 3) == "N") open = {"Y", "Y", "Y", "Y", "N", "N"};
   else if (player && dealt(4)) open = {"Y", "Y", "Y", "Y", "Y", "N"};

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/MiPokerFace.h"
@@ -31,10 +32,16 @@ namespace cards {
 
 class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
  public:
+  // The squeezed side, read once from the round's text ("player", "banker"; anything else is
+  // no side).
+  enum class Side { None, Player, Banker };
+
   static constexpr int SEND_DELAY_MS = 1000;
   static constexpr int SPREAD_LEVEL = 80;
   static constexpr int LOCK_ANGLE = 90;
   static constexpr int SHOW_DIVISION = 30;
+  // The squeeze mode of a seat that only watches; any other mode squeezes.
+  static constexpr std::string_view WATCHER_MODE = "noV";
 
   static std::shared_ptr<MiPokerPanel> create();
   MiPokerPanel() = default;
@@ -77,7 +84,8 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   const std::shared_ptr<platform::display::MovieClip>& mcBg() const { return mcBg_; }
   const std::string& tmpPokerShow() const { return tmpPokerShow_; }
   const std::vector<std::string>& tmpPoker() const { return tmpPoker_; }
-  const std::string& tmpWho() const { return tmpWho_; }
+  // The side as the round names it: "player", "banker", or "" for none.
+  std::string tmpWho() const;
   // Spread mark 0 (miPoker1) or 1 (miPoker2) as its relayed text: "Y" or "undefined".
   std::string arleadyShow(int mark) const;
   bool allOpen() const { return allOpen_; }
@@ -97,6 +105,8 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   void takeBackground(std::shared_ptr<platform::display::MovieClip> bg);
   void addCover();
   bool dealt(int position) const;
+  // The position of the side's first (0), second (1) or third (2) card; -1 without a side.
+  int sidePosition(int nth) const;
   static std::string flagAt(const std::vector<std::string>& flags, int position);
   // The side's face on one squeeze face: frame, shown, and the card opened when its flag is "Y".
   void showFace(int position, platform::display::MovieClip& face, SquintCard& card, const std::vector<std::string>& flags);
@@ -104,7 +114,7 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   void showThirdCard(int position, const std::vector<std::string>& flags);
   void setOpenLook(bool enabled);
   // No third card on the side: the next one that arrives is covered again.
-  void thirdCardCoveredReset() { thirdCardCovered_.clear(); }
+  void thirdCardCoveredReset() { thirdCardCovered_.reset(); }
 
   std::shared_ptr<platform::display::MovieClip> poker1_, poker2_;
   std::shared_ptr<platform::display::TextField> whoPokerTxt_;
@@ -113,10 +123,11 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   std::vector<std::string> tmpPoker_;
   std::shared_ptr<platform::display::MovieClip> backPoker1_, backPoker2_;
   std::shared_ptr<SquintCard> miPoker1_, miPoker2_;
-  std::string tmpWho_;
+  Side side_ = Side::None;
   std::shared_ptr<platform::display::Sprite> mcCover_;
   std::shared_ptr<platform::display::MovieClip> mcBg_;
-  std::array<std::optional<std::string>, 2> arleadyShow_;
+  // miPoker1's and miPoker2's card spread by the squeezer this hand.
+  std::array<bool, 2> opened_{};
   bool allOpen_ = false;
   framework::TimeBlock sendMiPokerTime_;
   std::optional<std::vector<std::string>> tmpSendMiPoker_;
@@ -128,8 +139,8 @@ class MiPokerPanel : public platform::display::Sprite, public MiPokerFace {
   void checkSquintCardEvent2(SquintCard& card, const FlipInfo& info);
   void sendWaitingFlags();
 
-  // The third card that miPoker1 was last covered for ("" when none is dealt).
-  std::string thirdCardCovered_;
+  // The third card that miPoker1 was last covered for (none while no third card is dealt).
+  std::optional<std::pair<Side, std::string>> thirdCardCovered_;
   std::vector<platform::core::Subscription> listeners_;
 };
 

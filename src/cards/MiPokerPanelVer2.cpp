@@ -34,7 +34,7 @@ void MiPokerPanelVer2::buildParts() {
   nowMiPoker3_ = makeTip("3", 1, 607.8, 436);
   nowMiPoker3_->setVisible(false);
 
-  computerPoker_ = BacComputerVIP::create(art.create("PointLan"), art.create("MiPokerC"), true);
+  computerPoker_ = BacComputerVIP::create(art.create("PointLan"), art.create("MiPokerC"), BacComputerVIP::TapMarkers::Shown);
   computerPoker_->setPosition(-14, -130);
   computerPoker_->setPokerPos(40, 495);
   rowOpen_ = computerPoker_->subscribe(framework::VideoGameEvent::ON_OPEN_POKER, [this](platform::core::Event& e) {
@@ -64,8 +64,8 @@ void MiPokerPanelVer2::buildParts() {
 
 void MiPokerPanelVer2::afterBuild() { openPokerBtn_->setVisible(false); }
 
-void MiPokerPanelVer2::placeTips(bool threeCards) {
-  if (threeCards) {
+void MiPokerPanelVer2::placeTips(int cardsOfSide) {
+  if (cardsOfSide == 3) {
     nowMiPoker1_->setPosition(453, 436);
     nowMiPoker2_->setPosition(530.8, 436);
     nowMiPoker3_->setPosition(607.8, 436);
@@ -77,10 +77,9 @@ void MiPokerPanelVer2::placeTips(bool threeCards) {
 }
 
 void MiPokerPanelVer2::showSide(const std::vector<std::string>& flags) {
-  placeTips(false);
-  const bool player = tmpWho_ == "player";
-  if (!player && tmpWho_ != "banker") return;
-  const int first = player ? 0 : 1, second = player ? 2 : 3, third = player ? 4 : 5;
+  placeTips(2);
+  if (side_ == Side::None) return;
+  const int first = sidePosition(0), second = sidePosition(1), third = sidePosition(2);
   if (!dealt(third)) {
     thirdCardCoveredReset();
     if (flagAt(flags, first) == "N") {
@@ -97,7 +96,7 @@ void MiPokerPanelVer2::showSide(const std::vector<std::string>& flags) {
     showFace(first, *poker1_, *miPoker1_, flags);
     showFace(second, *poker2_, *miPoker2_, flags);
   } else {
-    placeTips(true);
+    placeTips(3);
     miPoker1_->setVisible(true);
     miPoker2_->setVisible(false);
     nowMiPoker1_->gotoAndStop(1);

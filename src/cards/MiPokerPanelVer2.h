@@ -48,7 +48,8 @@ class MiPokerPanelVer2 : public MiPokerPanel {
 
  private:
   std::shared_ptr<platform::display::MovieClip> makeTip(const char* number, int frame, double x, double y);
-  void placeTips(bool threeCards);
+  // The tips spaced for the side's two or three cards.
+  void placeTips(int cardsOfSide);
 
   std::shared_ptr<BacComputerVIP> computerPoker_;
   std::shared_ptr<VIPMiCountDownApp> countDown_;

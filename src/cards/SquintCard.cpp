@@ -18,6 +18,7 @@ using platform::display::Sprite;
 namespace {
 double distance(SquintCard::Point a, SquintCard::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 double degrees(double radians) { return radians * 180.0 / M_PI; }
+SquintCard::Point midpoint(SquintCard::Point a, SquintCard::Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 }  // namespace
 
 std::shared_ptr<SquintCard> SquintCard::create(std::shared_ptr<DisplayObject> coveredCard,
@@ -36,7 +37,7 @@ SquintCard::SquintCard(std::shared_ptr<DisplayObject> coveredCard,
 SquintCard::~SquintCard() {
   if (flip_) framework::AppRun::removeFunction(flip_);
   if (showFlip_) framework::AppRun::removeFunction(showFlip_);
-  if (timer_) framework::AppRun::removeFunction(timer_);
+  if (updateTimer_.tick) framework::AppRun::removeFunction(updateTimer_.tick);
 }
 
 void SquintCard::build() {
@@ -44,11 +45,11 @@ void SquintCard::build() {
   if (!displayedCard_) displayedCard_ = Sprite::create("displayedCard");
   w_ = coveredCard_->width();
   h_ = coveredCard_->height();
-  point_corner_ = {0, h_};
-  displayedCard_container_ = Sprite::create("displayedCard_container");
-  displayedCard_container_->setMouseEnabled(false);
-  displayedCard_container_->setMouseChildren(false);
-  displayedCard_mask_ = Shape::create("displayedCard_mask");
+  pointCorner_ = {0, h_};
+  displayedCardContainer_ = Sprite::create("displayedCard_container");
+  displayedCardContainer_->setMouseEnabled(false);
+  displayedCardContainer_->setMouseChildren(false);
+  displayedCardMask_ = Shape::create("displayedCard_mask");
   if (handPicture_) {
     hand_ = Sprite::create("hand");
     hand_->setMouseEnabled(false);
@@ -58,7 +59,7 @@ void SquintCard::build() {
   }
   flip_ = framework::AppRun::callback([this] { flipProcess(); });
   showFlip_ = framework::AppRun::callback([this] { showFlip(); });
-  timer_ = framework::AppRun::callback([this] { timerTick(); });
+  updateTimer_.tick = framework::AppRun::callback([this] { timerTick(); });
   if (stage()) {
     init();
   } else {
@@ -72,13 +73,13 @@ void SquintCard::init() {
   if (initialised_) return;
   initialised_ = true;
   const double side = std::min(w_, h_);
-  shadow_divid_unit_ = side / 100;
-  sensor_width_ = side / 2;
+  shadowUnit_ = side / 100;
+  sensorWidth_ = side / 2;
   coveredCard_->setMouseEnabled(false);
   addChildAt(coveredCard_, 0);
-  displayedCard_container_->addChild(displayedCard_);
-  addChildAt(displayedCard_container_, 1);
-  displayedCard_container_->setMask(displayedCard_mask_);
+  displayedCardContainer_->addChild(displayedCard_);
+  addChildAt(displayedCardContainer_, 1);
+  displayedCardContainer_->setMask(displayedCardMask_);
   // A squeezer armed before the first stage: its band was waiting for the card's size.
   if (isMostVIP_) arm();
 }
@@ -98,8 +99,8 @@ void SquintCard::setIsMostVIP(bool squeezer) {
 
 void SquintCard::setUpdateDelayTime(int ms) {
   updateDelayTime_ = ms;
-  timerCreated_ = true;
-  timerTickAttached_ = true;
+  updateTimer_.created = true;
+  updateTimer_.sends = true;
 }
 
 void SquintCard::setShowDivision(int frames) {
@@ -112,7 +113,7 @@ void SquintCard::setShowDivision(int frames) {
 void SquintCard::setupSensor() {
   if (sensor_) return;
   sensor_ = Sprite::create("sensor");
-  const double s = sensor_width_;
+  const double s = sensorWidth_;
   auto& g = sensor_->graphics();
   g.beginFill(0x000000, 0, FillRule::EvenOdd);
   g.drawRect(-s / 2, -s / 2, w_ + s, h_ + s);
@@ -125,8 +126,8 @@ void SquintCard::arm() {
   setupSensor();
   sensor_->setMouseEnabled(true);
   attachPress();
-  timerCreated_ = true;
-  timerTickAttached_ = true;
+  updateTimer_.created = true;
+  updateTimer_.sends = true;
 }
 
 void SquintCard::disarm() {
@@ -134,7 +135,7 @@ void SquintCard::disarm() {
     detachPress();
     sensor_->setMouseEnabled(false);
   }
-  timerTickAttached_ = false;
+  updateTimer_.sends = false;
   // A drag still held ends here: with the release handler gone nothing else would end it, and
   // a watcher's card would go on folding under the local pointer, even once it is spread.
   endDrag();
@@ -167,10 +168,10 @@ void SquintCard::onPress(double stageX, double stageY) {
   if (auto* st = stage()) {
     stageRelease_ = st->subscribe(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); });
   }
-  point_origin_ = globalToLocal({stageX, stageY});
+  pointOrigin_ = globalToLocal({stageX, stageY});
   held_ = true;
   framework::AppRun::addFunction(flip_);
-  if (inside(*point_origin_)) startTimer();
+  if (inside(*pointOrigin_)) startTimer();
 }
 
 void SquintCard::onRelease() {
@@ -190,23 +191,23 @@ void SquintCard::onRelease() {
   held_ = false;
   stageRelease_.reset();
   framework::AppRun::removeFunction(flip_);
-  reset(true);
-  if (point_origin_ && point_move_) point_move_ = point_origin_;
+  reset(Rearm::No);
+  if (pointOrigin_ && pointMove_) pointMove_ = pointOrigin_;
   checkUpdateDelayTimer();
   stopTimer();
 }
 
 void SquintCard::checkUpdateDelayTimer() {
-  if (!point_origin_ || !point_move_) return;
-  if (!_flipInfo) _flipInfo = FlipInfo{};
-  FlipInfo& info = *_flipInfo;
-  const bool moved = distance(*point_move_, {info.moveX, info.moveY}) >= MOVE_STEP;
-  const bool newOrigin = point_origin_->x != info.originX || point_origin_->y != info.originY;
+  if (!pointOrigin_ || !pointMove_) return;
+  if (!flipInfo_) flipInfo_ = FlipInfo{};
+  FlipInfo& info = *flipInfo_;
+  const bool moved = distance(*pointMove_, {info.moveX, info.moveY}) >= MOVE_STEP;
+  const bool newOrigin = pointOrigin_->x != info.originX || pointOrigin_->y != info.originY;
   if (!moved && !newOrigin) return;
-  info.moveX = point_move_->x;
-  info.moveY = point_move_->y;
-  info.originX = point_origin_->x;
-  info.originY = point_origin_->y;
+  info.moveX = pointMove_->x;
+  info.moveY = pointMove_->y;
+  info.originX = pointOrigin_->x;
+  info.originY = pointOrigin_->y;
   SquintCardEvent e(SquintCardEvent::UPDATE, &info);
   dispatchEvent(e);
 }
@@ -214,37 +215,37 @@ void SquintCard::checkUpdateDelayTimer() {
 // The update timer repeats at its interval from the moment it starts, like a wall-clock timer,
 // but runs on the frame tick so that it ends with the card.
 void SquintCard::startTimer() {
-  if (!timerCreated_ || timerRunning_) return;
-  timerRunning_ = true;
-  timerDue_ = nowMs() + updateDelayTime_;
-  framework::AppRun::addFunction(timer_);
+  if (!updateTimer_.created || updateTimer_.running) return;
+  updateTimer_.running = true;
+  updateTimer_.dueMs = nowMs() + updateDelayTime_;
+  framework::AppRun::addFunction(updateTimer_.tick);
 }
 
 void SquintCard::stopTimer() {
-  timerRunning_ = false;
-  framework::AppRun::removeFunction(timer_);
+  updateTimer_.running = false;
+  framework::AppRun::removeFunction(updateTimer_.tick);
 }
 
 void SquintCard::timerTick() {
-  if (!timerRunning_) return;
+  if (!updateTimer_.running) return;
   if (held_ && !shownOnStage()) {
     endDrag();
     return;
   }
   const double now = nowMs();
-  if (now < timerDue_) return;
+  if (now < updateTimer_.dueMs) return;
   const double interval = std::max(1, updateDelayTime_);
-  while (timerDue_ <= now) timerDue_ += interval;
+  while (updateTimer_.dueMs <= now) updateTimer_.dueMs += interval;
   auto keepAlive = self();
-  if (timerTickAttached_) checkUpdateDelayTimer();
+  if (updateTimer_.sends) checkUpdateDelayTimer();
 }
 
 // ---- the fold ----------------------------------------------------------------------------
 
 bool SquintCard::lockedAtEdge(Point v, double len) const {
   const double a = lockSpecialAngle_;
-  const double s2 = sensor_width_ / 2;
-  const Point& o = *point_origin_;
+  const double s2 = sensorWidth_ / 2;
+  const Point& o = *pointOrigin_;
   const double fromHorizontal = degrees(std::acos(std::min(1.0, std::abs(v.x) / len)));
   const double fromVertical = degrees(std::acos(std::min(1.0, std::abs(v.y) / len)));
   if (o.x <= s2 && v.x <= 0 && fromHorizontal < a) return true;
@@ -255,165 +256,200 @@ bool SquintCard::lockedAtEdge(Point v, double len) const {
 }
 
 void SquintCard::flipProcess(std::optional<Point> to) {
-  if (!point_origin_) point_origin_ = Point{};
-  if (!point_move_) point_move_ = Point{};
-  if (!to) {
-    // The squeeze was hidden under the finger (its time ran out, its panel closed): the drag
-    // ends there, without a release, and can no longer open the card.
-    if (held_ && !shownOnStage()) {
-      endDrag();
-      return;
-    }
-    const Point pointer{mouseX(), mouseY()};
-    if (!inside(*point_origin_)) {
-      if (!inside(pointer)) return;
-      point_origin_ = pointer;
-      startTimer();
-    }
-    if (distance(pointer, *point_move_) <= MOVE_STEP) return;
-    point_move_ = pointer;
-  } else {
-    point_move_ = *to;
-  }
-  const Point o = *point_origin_, m = *point_move_;
-  const Point v{m.x - o.x, m.y - o.y};
-  vector_current_ = v;
-  vector_current_len_ = std::hypot(v.x, v.y);
-  if (vector_current_len_ <= 1) return;
-  if (lockedAtEdge(v, vector_current_len_)) {
-    reset(true);
+  if (!pointOrigin_) pointOrigin_ = Point{};
+  if (!pointMove_) pointMove_ = Point{};
+  if (to) {
+    pointMove_ = *to;
+  } else if (!followPointer()) {
     return;
   }
-
-  if (!coveredCard_mask_) {
-    coveredCard_mask_ = Shape::create("coveredCard_mask");
-    addChild(coveredCard_mask_);
-    coveredCard_->setMask(coveredCard_mask_);
+  const Point o = *pointOrigin_, m = *pointMove_;
+  const Point v{m.x - o.x, m.y - o.y};
+  const double len = std::hypot(v.x, v.y);
+  if (len <= 1) return;
+  if (lockedAtEdge(v, len)) {
+    reset(Rearm::No);
+    return;
   }
-  if (!contains(displayedCard_mask_.get())) addChild(displayedCard_mask_);
-  if (displayedCard_container_->mask() != displayedCard_mask_) displayedCard_container_->setMask(displayedCard_mask_);
+  prepareMasks();
+  // Which way the card bends follows from the drag's direction.
+  if (v.y < 0 && v.x <= 0) {
+    foldUp(o, m);
+  } else if (v.x > 0 && v.y >= 0) {
+    foldRight(o, m);
+  } else if (v.x > 0 && v.y < 0) {
+    peelCorner(o, m, v);
+  } else {
+    reset(Rearm::No);
+    return;
+  }
+  placeHand();
+  pointRuler_ = midpoint(shadowLeftEnd_, shadowRightEnd_);
+  if (isMostVIP_ && !to && reachesSpread(v)) {
+    spread();
+    return;
+  }
+  drawShadow();
+}
+
+bool SquintCard::followPointer() {
+  // The squeeze was hidden under the finger (its time ran out, its panel closed): the drag ends
+  // there, without a release, and can no longer open the card.
+  if (held_ && !shownOnStage()) {
+    endDrag();
+    return false;
+  }
+  const Point pointer{mouseX(), mouseY()};
+  // A press beside the card starts its drag where the pointer first comes onto it.
+  if (!inside(*pointOrigin_)) {
+    if (!inside(pointer)) return false;
+    pointOrigin_ = pointer;
+    startTimer();
+  }
+  if (distance(pointer, *pointMove_) <= MOVE_STEP) return false;
+  pointMove_ = pointer;
+  return true;
+}
+
+void SquintCard::prepareMasks() {
+  if (!coveredCardMask_) {
+    coveredCardMask_ = Shape::create("coveredCard_mask");
+    addChild(coveredCardMask_);
+    coveredCard_->setMask(coveredCardMask_);
+  }
+  if (!contains(displayedCardMask_.get())) addChild(displayedCardMask_);
+  if (displayedCardContainer_->mask() != displayedCardMask_) displayedCardContainer_->setMask(displayedCardMask_);
   if (!shadow_) {
     shadow_ = Shape::create("shadow");
     shadow_->setMouseEnabled(false);
     addChild(shadow_);
   }
-  auto& back = coveredCard_mask_->graphics();
-  auto& face = displayedCard_mask_->graphics();
-  back.clear();
-  face.clear();
+  coveredCardMask_->graphics().clear();
+  displayedCardMask_->graphics().clear();
   shadow_->graphics().clear();
+}
 
-  if (v.y < 0 && v.x <= 0) {
-    // The strip below a horizontal fold line turns up over it.
-    const double fy = (o.y + m.y) / 2, d = h_ - fy;
-    back.beginFill(0xFF0000);
-    back.drawRect(0, 0, w_, h_ - 2 * d);
-    back.endFill();
-    displayedCard_->setPosition(0, 0);
-    displayedCard_container_->setPosition(w_, 2 * fy);
-    displayedCard_container_->setRotation(180);
-    face.beginFill(0xFF0000);
-    face.drawRect(0, h_ - 2 * d, w_, d);
-    face.endFill();
-    point_fold_borderX_ = {0, fy};
-    leftEndPoint_shadow_ = {0, fy};
-    rightEndPoint_shadow_ = {w_, fy};
-    point_symmetry_ = point_hand_ = {0, h_ - 2 * d};
-  } else if (v.x > 0 && v.y >= 0) {
-    // The strip left of a vertical fold line turns over to the right.
-    const double fx = (o.x + m.x) / 2, d = fx;
-    back.beginFill(0xFF0000);
-    back.drawRect(2 * fx, 0, w_ - 2 * d, h_);
-    back.endFill();
-    displayedCard_->setPosition(0, 0);
-    displayedCard_container_->setPosition(2 * fx - w_, 0);
-    displayedCard_container_->setRotation(0);
-    face.beginFill(0xFF0000);
-    face.drawRect(fx, 0, d, h_);
-    face.endFill();
-    point_fold_borderY_ = {fx, 0};
-    leftEndPoint_shadow_ = {fx, 0};
-    rightEndPoint_shadow_ = {fx, h_};
-    point_symmetry_ = point_hand_ = {2 * fx, h_};
-  } else if (v.x > 0 && v.y < 0) {
-    // The corner peel: the fold line is the perpendicular bisector of origin and move point.
-    const double len2 = v.x * v.x + v.y * v.y;
-    const double c = v.x * (o.x + m.x) / 2 + v.y * (o.y + m.y) / 2;
-    const double k = (c - v.y * h_) / len2;
-    const Point sym{2 * v.x * k, h_ + 2 * v.y * k};
-    const Point bx{0, c / v.y};
-    const Point by{(c - v.y * h_) / v.x, h_};
-    point_symmetry_ = sym;
-    point_fold_borderX_ = bx;
-    point_fold_borderY_ = by;
-    back.beginFill(0xFF0000, 1, FillRule::EvenOdd);
-    back.drawRect(0, 0, w_, h_);
-    back.moveTo(point_corner_.x, point_corner_.y);
-    back.lineTo(by.x, by.y);
-    back.lineTo(sym.x, sym.y);
-    back.lineTo(bx.x, bx.y);
-    back.lineTo(point_corner_.x, point_corner_.y);
-    back.endFill();
-    face.beginFill(0xFF0000);
-    face.moveTo(bx.x, bx.y);
-    face.lineTo(sym.x, sym.y);
-    face.lineTo(by.x, by.y);
-    face.lineTo(bx.x, bx.y);
-    face.endFill();
-    displayedCard_->setPosition(-displayedCard_->width(), -displayedCard_->height());
-    displayedCard_container_->setPosition(sym.x, sym.y);
-    const double edge = std::hypot(sym.x - by.x, sym.y - by.y);
-    const double cosine = edge > 0 ? std::clamp((sym.x - by.x) / edge, -1.0, 1.0) : 1.0;
-    displayedCard_container_->setRotation(-degrees(std::acos(cosine)));
-    leftEndPoint_shadow_ = bx.y <= 0 ? Point{c / v.x, 0} : bx;
-    rightEndPoint_shadow_ = by.x >= w_ ? Point{w_, (c - v.x * w_) / v.y} : by;
-    point_hand_ = sym;
-  } else {
-    reset(true);
-    return;
-  }
+// The strip below a horizontal fold line, halfway between origin and move point, turns up over it.
+void SquintCard::foldUp(Point o, Point m) {
+  auto& back = coveredCardMask_->graphics();
+  auto& face = displayedCardMask_->graphics();
+  const double fy = (o.y + m.y) / 2, d = h_ - fy;
+  back.beginFill(0xFF0000);
+  back.drawRect(0, 0, w_, h_ - 2 * d);
+  back.endFill();
+  displayedCard_->setPosition(0, 0);
+  displayedCardContainer_->setPosition(w_, 2 * fy);
+  displayedCardContainer_->setRotation(180);
+  face.beginFill(0xFF0000);
+  face.drawRect(0, h_ - 2 * d, w_, d);
+  face.endFill();
+  shadowLeftEnd_ = {0, fy};
+  shadowRightEnd_ = {w_, fy};
+  pointSymmetry_ = pointHand_ = {0, h_ - 2 * d};
+}
 
-  if (hand_) {
-    addChild(hand_);
-    hand_->setPosition(point_hand_.x, point_hand_.y);
-    hand_->setRotation(displayedCard_container_->rotation() - 20);
-  }
+// The strip left of a vertical fold line, halfway between origin and move point, turns over to
+// the right.
+void SquintCard::foldRight(Point o, Point m) {
+  auto& back = coveredCardMask_->graphics();
+  auto& face = displayedCardMask_->graphics();
+  const double fx = (o.x + m.x) / 2, d = fx;
+  back.beginFill(0xFF0000);
+  back.drawRect(2 * fx, 0, w_ - 2 * d, h_);
+  back.endFill();
+  displayedCard_->setPosition(0, 0);
+  displayedCardContainer_->setPosition(2 * fx - w_, 0);
+  displayedCardContainer_->setRotation(0);
+  face.beginFill(0xFF0000);
+  face.drawRect(fx, 0, d, h_);
+  face.endFill();
+  shadowLeftEnd_ = {fx, 0};
+  shadowRightEnd_ = {fx, h_};
+  pointSymmetry_ = pointHand_ = {2 * fx, h_};
+}
 
-  const Point& p1 = leftEndPoint_shadow_;
-  const Point& p2 = rightEndPoint_shadow_;
-  point_ruler_ = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-  if (isMostVIP_ && !to) {
-    const double l = spreadLevel_;
-    const Point& r = point_ruler_;
-    bool spreads = false;
-    if (v.x < 0 && v.y < 0) spreads = r.x < l || r.y < l;
-    else if (v.x > 0 && v.y > 0) spreads = r.x > w_ - l || r.y > h_ - l;
-    else if (v.x < 0 && v.y > 0) spreads = r.x < l || r.y > h_ - l;
-    else if (v.x > 0 && v.y < 0) spreads = r.x > w_ - l || r.y < l;
-    else if (v.x == 0 && v.y < 0) spreads = r.y < l;
-    else if (v.x == 0 && v.y > 0) spreads = r.y > h_ - l;
-    else if (v.x < 0 && v.y == 0) spreads = r.x < l;
-    else if (v.x > 0 && v.y == 0) spreads = r.x > w_ - l;
-    if (spreads) {
-      spread();
-      return;
-    }
-  }
-  drawShadow();
+namespace {
+// The corner peel's fold line, the perpendicular bisector of origin and move point (the points p
+// with v . p = c), where it crosses the left edge and the bottom edge, and the lower left
+// corner's mirror image in it.
+struct CornerFold {
+  double c;
+  SquintCard::Point symmetry, borderX, borderY;
+};
+
+CornerFold cornerFold(SquintCard::Point o, SquintCard::Point m, SquintCard::Point v, double h) {
+  const double len2 = v.x * v.x + v.y * v.y;
+  const double c = v.x * (o.x + m.x) / 2 + v.y * (o.y + m.y) / 2;
+  const double k = (c - v.y * h) / len2;
+  return {c, {2 * v.x * k, h + 2 * v.y * k}, {0, c / v.y}, {(c - v.y * h) / v.x, h}};
+}
+}  // namespace
+
+void SquintCard::peelCorner(Point o, Point m, Point v) {
+  auto& back = coveredCardMask_->graphics();
+  auto& face = displayedCardMask_->graphics();
+  const CornerFold f = cornerFold(o, m, v, h_);
+  const Point &sym = f.symmetry, &bx = f.borderX, &by = f.borderY;
+  pointSymmetry_ = sym;
+  back.beginFill(0xFF0000, 1, FillRule::EvenOdd);
+  back.drawRect(0, 0, w_, h_);
+  back.moveTo(pointCorner_.x, pointCorner_.y);
+  back.lineTo(by.x, by.y);
+  back.lineTo(sym.x, sym.y);
+  back.lineTo(bx.x, bx.y);
+  back.lineTo(pointCorner_.x, pointCorner_.y);
+  back.endFill();
+  face.beginFill(0xFF0000);
+  face.moveTo(bx.x, bx.y);
+  face.lineTo(sym.x, sym.y);
+  face.lineTo(by.x, by.y);
+  face.lineTo(bx.x, bx.y);
+  face.endFill();
+  displayedCard_->setPosition(-displayedCard_->width(), -displayedCard_->height());
+  displayedCardContainer_->setPosition(sym.x, sym.y);
+  const double edge = std::hypot(sym.x - by.x, sym.y - by.y);
+  const double cosine = edge > 0 ? std::clamp((sym.x - by.x) / edge, -1.0, 1.0) : 1.0;
+  displayedCardContainer_->setRotation(-degrees(std::acos(cosine)));
+  // The shadow runs along the fold line inside the card: cut at the top or the right edge where
+  // the line leaves it there.
+  shadowLeftEnd_ = bx.y <= 0 ? Point{f.c / v.x, 0} : bx;
+  shadowRightEnd_ = by.x >= w_ ? Point{w_, (f.c - v.x * w_) / v.y} : by;
+  pointHand_ = sym;
+}
+
+void SquintCard::placeHand() {
+  if (!hand_) return;
+  addChild(hand_);
+  hand_->setPosition(pointHand_.x, pointHand_.y);
+  hand_->setRotation(displayedCardContainer_->rotation() - 20);
+}
+
+bool SquintCard::reachesSpread(Point v) const {
+  const double l = spreadLevel_;
+  const Point& r = pointRuler_;
+  if (v.x < 0 && v.y < 0) return r.x < l || r.y < l;
+  if (v.x > 0 && v.y > 0) return r.x > w_ - l || r.y > h_ - l;
+  if (v.x < 0 && v.y > 0) return r.x < l || r.y > h_ - l;
+  if (v.x > 0 && v.y < 0) return r.x > w_ - l || r.y < l;
+  if (v.x == 0 && v.y < 0) return r.y < l;
+  if (v.x == 0 && v.y > 0) return r.y > h_ - l;
+  if (v.x < 0 && v.y == 0) return r.x < l;
+  if (v.x > 0 && v.y == 0) return r.x > w_ - l;
+  return false;
 }
 
 void SquintCard::drawShadow() {
   auto& g = shadow_->graphics();
-  const Point& s = point_symmetry_;
-  const double u = shadow_divid_unit_;
+  const Point& s = pointSymmetry_;
+  const double u = shadowUnit_;
   auto step = [](double from, double to) { return (to - from) / (std::abs(to - from) + 1); };
-  const Point& p1 = leftEndPoint_shadow_;
-  const Point& p2 = rightEndPoint_shadow_;
+  const Point& p1 = shadowLeftEnd_;
+  const Point& p2 = shadowRightEnd_;
   const Point d1{step(p1.x, s.x), step(p1.y, s.y)};
   const Point d2{step(p2.x, s.x), step(p2.y, s.y)};
-  for (int i = 0; i < shadow_divide_; ++i) {
+  for (int i = 0; i < SHADOW_DIVIDE; ++i) {
     const double t = (i - 1) * u;
-    g.lineStyle(2.5 * u, 0x000000, 0.05 * (shadow_divide_ - i) / shadow_divide_);
+    g.lineStyle(2.5 * u, 0x000000, 0.05 * (SHADOW_DIVIDE - i) / SHADOW_DIVIDE);
     g.moveTo(p1.x + t * d1.x, p1.y + t * d1.y);
     g.lineTo(p2.x + t * d2.x, p2.y + t * d2.y);
   }
@@ -423,50 +459,50 @@ void SquintCard::drawShadow() {
 // ---- the watcher's replay -------------------------------------------------------------------
 
 void SquintCard::seeFlip(double originX, double originY, double moveX, double moveY) {
-  if (!displayedCard_container_->mask()) return;
+  if (!displayedCardContainer_->mask()) return;
   if (moveX == originX && moveY == originY) {
     stopReplay();
-    reset(true);
+    reset(Rearm::No);
     return;
   }
-  if (!point_origin_) point_origin_ = Point{};
-  if (!point_move_) point_move_ = Point{};
-  if (point_origin_->x != originX || point_origin_->y != originY) {
-    point_move_ = Point{originX, originY};
-    point_origin_ = Point{originX, originY};
+  if (!pointOrigin_) pointOrigin_ = Point{};
+  if (!pointMove_) pointMove_ = Point{};
+  if (pointOrigin_->x != originX || pointOrigin_->y != originY) {
+    pointMove_ = Point{originX, originY};
+    pointOrigin_ = Point{originX, originY};
   }
-  point_division_ = {(moveX - point_move_->x) / showDivision_, (moveY - point_move_->y) / showDivision_};
-  division_count_ = 1;
+  replayStep_ = {(moveX - pointMove_->x) / showDivision_, (moveY - pointMove_->y) / showDivision_};
+  replayCount_ = 1;
   framework::AppRun::addFunction(showFlip_);
 }
 
 void SquintCard::showFlip() {
-  const Point next{point_move_->x + point_division_.x, point_move_->y + point_division_.y};
+  const Point next{pointMove_->x + replayStep_.x, pointMove_->y + replayStep_.y};
   flipProcess(next);
-  ++division_count_;
-  if (division_count_ > showDivision_) stopReplay();
+  ++replayCount_;
+  if (replayCount_ > showDivision_) stopReplay();
 }
 
 void SquintCard::stopReplay() { framework::AppRun::removeFunction(showFlip_); }
 
 // ---- covered and open -----------------------------------------------------------------------
 
-void SquintCard::reset(bool keep) {
-  if (coveredCard_mask_) {
-    auto& g = coveredCard_mask_->graphics();
+void SquintCard::reset(Rearm rearm) {
+  if (coveredCardMask_) {
+    auto& g = coveredCardMask_->graphics();
     g.clear();
     g.beginFill(0xFF0000);
     g.drawRect(0, 0, w_, h_);
     g.endFill();
   }
-  displayedCard_container_->setMask(displayedCard_mask_);
-  displayedCard_mask_->graphics().clear();
+  displayedCardContainer_->setMask(displayedCardMask_);
+  displayedCardMask_->graphics().clear();
   if (shadow_) shadow_->graphics().clear();
   if (!isMostVIP_) stopReplay();
   // A reset that re-arms the card starts a new squeeze: a drag still held from the last one
   // ends without a release.
-  if (!keep) endDrag();
-  if (!keep && isMostVIP_ && sensor_) {
+  if (rearm == Rearm::Yes) endDrag();
+  if (rearm == Rearm::Yes && isMostVIP_ && sensor_) {
     attachPress();
     if (auto* st = stage()) {
       stageRelease_ = st->subscribe(MouseEvent::MOUSE_UP, [this](platform::core::Event&) { onRelease(); });
@@ -477,13 +513,13 @@ void SquintCard::reset(bool keep) {
 }
 
 void SquintCard::spread() {
-  if (coveredCard_mask_) coveredCard_mask_->graphics().clear();
+  if (coveredCardMask_) coveredCardMask_->graphics().clear();
   if (shadow_) shadow_->graphics().clear();
   displayedCard_->setPosition(0, 0);
-  displayedCard_container_->setPosition(0, 0);
-  displayedCard_container_->setRotation(0);
-  displayedCard_container_->setMask(nullptr);
-  if (contains(displayedCard_mask_.get())) removeChild(displayedCard_mask_.get());
+  displayedCardContainer_->setPosition(0, 0);
+  displayedCardContainer_->setRotation(0);
+  displayedCardContainer_->setMask(nullptr);
+  if (contains(displayedCardMask_.get())) removeChild(displayedCardMask_.get());
   if (isMostVIP_) {
     held_ = false;
     framework::AppRun::removeFunction(flip_);

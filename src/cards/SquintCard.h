@@ -84,35 +84,38 @@ class SquintCard : public platform::display::Sprite {
 
   // Watcher: replays one relayed step; a release record (move == origin) covers the card.
   void seeFlip(double originX = 0, double originY = 0, double moveX = 0, double moveY = 0);
-  // Back to covered; with keep false a squeezer's card takes presses again.
-  void reset(bool keep = false);
+  // Rearm::Yes starts a new squeeze: a drag still held ends without a release and a squeezer's
+  // card takes presses again. Rearm::No only covers the card, as a refused drag does.
+  enum class Rearm { Yes, No };
+  // Back to covered.
+  void reset(Rearm rearm = Rearm::Yes);
   // Opens the card completely.
   void spread();
 
   // What the card shows, for its owner and for tests.
   double cardWidth() const { return w_; }
   double cardHeight() const { return h_; }
-  double sensorWidth() const { return sensor_width_; }
+  double sensorWidth() const { return sensorWidth_; }
   const std::shared_ptr<platform::display::DisplayObject>& coveredCard() const { return coveredCard_; }
   const std::shared_ptr<platform::display::DisplayObjectContainer>& displayedCard() const { return displayedCard_; }
-  const std::shared_ptr<platform::display::Sprite>& displayedCardContainer() const { return displayedCard_container_; }
-  const std::shared_ptr<platform::display::Shape>& displayedCardMask() const { return displayedCard_mask_; }
+  const std::shared_ptr<platform::display::Sprite>& displayedCardContainer() const { return displayedCardContainer_; }
+  const std::shared_ptr<platform::display::Shape>& displayedCardMask() const { return displayedCardMask_; }
   // Null until the first fold.
-  const std::shared_ptr<platform::display::Shape>& coveredCardMask() const { return coveredCard_mask_; }
+  const std::shared_ptr<platform::display::Shape>& coveredCardMask() const { return coveredCardMask_; }
   const std::shared_ptr<platform::display::Shape>& shadow() const { return shadow_; }
   // Null until the card is first armed.
   const std::shared_ptr<platform::display::Sprite>& sensor() const { return sensor_; }
   // Null without a finger picture.
   const std::shared_ptr<platform::display::Sprite>& hand() const { return hand_; }
-  const std::optional<Point>& pointOrigin() const { return point_origin_; }
-  const std::optional<Point>& pointMove() const { return point_move_; }
-  Point pointSymmetry() const { return point_symmetry_; }
-  Point pointHand() const { return point_hand_; }
-  Point pointRuler() const { return point_ruler_; }
-  const std::optional<FlipInfo>& flipInfo() const { return _flipInfo; }
+  const std::optional<Point>& pointOrigin() const { return pointOrigin_; }
+  const std::optional<Point>& pointMove() const { return pointMove_; }
+  Point pointSymmetry() const { return pointSymmetry_; }
+  Point pointHand() const { return pointHand_; }
+  Point pointRuler() const { return pointRuler_; }
+  const std::optional<FlipInfo>& flipInfo() const { return flipInfo_; }
   bool dragging() const { return framework::AppRun::isRun(flip_); }
   bool replaying() const { return framework::AppRun::isRun(showFlip_); }
-  bool updateTimerRunning() const { return timerRunning_; }
+  bool updateTimerRunning() const { return updateTimer_.running; }
 
   // One fold step: the squeezer's, from the pointer (no argument), or a watcher's to `to`.
   // Public for the benchmark, which drives the fold without a stage.
@@ -137,56 +140,66 @@ class SquintCard : public platform::display::Sprite {
   void showFlip();
   void removeHand();
   bool inside(Point p) const { return p.x >= 0 && p.x <= w_ && p.y >= 0 && p.y <= h_; }
+  // The squeezer's next move point, from the pointer; false when this frame has none.
+  bool followPointer();
   bool lockedAtEdge(Point v, double len) const;
+  // The back's and the face's masks and the shadow, made on the first fold and emptied.
+  void prepareMasks();
+  void foldUp(Point o, Point m);
+  void foldRight(Point o, Point m);
+  void peelCorner(Point o, Point m, Point v);
+  void placeHand();
+  // Whether the fold, moving along `v`, has come within the spread distance of the far edge.
+  bool reachesSpread(Point v) const;
   void drawShadow();
   double nowMs() const;
   double frameRate() const;
 
   std::shared_ptr<platform::display::DisplayObject> coveredCard_;
   std::shared_ptr<platform::display::DisplayObjectContainer> displayedCard_;
-  std::shared_ptr<platform::display::Sprite> displayedCard_container_;
+  std::shared_ptr<platform::display::Sprite> displayedCardContainer_;
   std::shared_ptr<platform::display::Sprite> sensor_;
-  std::shared_ptr<platform::display::Shape> displayedCard_mask_;
-  std::shared_ptr<platform::display::Shape> coveredCard_mask_;
-  std::optional<Point> point_origin_;
-  std::optional<Point> point_move_;
-  Point vector_current_;
-  double sensor_width_ = 30;
+  std::shared_ptr<platform::display::Shape> displayedCardMask_;
+  std::shared_ptr<platform::display::Shape> coveredCardMask_;
+  std::optional<Point> pointOrigin_;
+  std::optional<Point> pointMove_;
+  double sensorWidth_ = 30;
   std::shared_ptr<platform::display::Shape> shadow_;
-  int shadow_divide_ = SHADOW_DIVIDE;
-  double shadow_divid_unit_ = 0;
+  double shadowUnit_ = 0;
   int spreadLevel_ = 0;
   int lockSpecialAngle_ = 0;
   std::shared_ptr<platform::display::Sprite> hand_;
   bool isMostVIP_ = false;
-  std::optional<FlipInfo> _flipInfo;
+  std::optional<FlipInfo> flipInfo_;
   int updateDelayTime_ = 1000;
   int showDivision_ = 30;
-  Point point_division_;
-  int division_count_ = 1;
-  Point point_corner_;
-  Point point_symmetry_;
-  Point point_fold_borderX_;
-  Point point_fold_borderY_;
-  Point leftEndPoint_shadow_;
-  Point rightEndPoint_shadow_;
-  Point point_ruler_;
-  Point point_hand_;
-  double vector_current_len_ = 0;
+  Point replayStep_;
+  int replayCount_ = 1;
+  Point pointCorner_;
+  Point pointSymmetry_;
+  Point shadowLeftEnd_;
+  Point shadowRightEnd_;
+  Point pointRuler_;
+  Point pointHand_;
 
   std::shared_ptr<platform::display::DisplayObject> handPicture_;
   double w_ = 0, h_ = 0;
   bool initialised_ = false;
   // A press on the band that no release, spread or end of the squeeze has ended yet.
   bool held_ = false;
-  // The update timer: created once armed, ticking only while started and its handler attached.
-  bool timerCreated_ = false;
-  bool timerTickAttached_ = false;
-  bool timerRunning_ = false;
-  double timerDue_ = 0;
+  // The update timer. Not a PanelTimer: the loop's timers run before the frame's fold, so a tick
+  // there would send the drag point of the frame before; and they restart from each late tick,
+  // where these updates keep the beat of the press. It is a frame callback of its own, which
+  // runs after the fold and keeps its schedule from the clock.
+  struct UpdateTimer {
+    bool created = false;  // once armed or given an interval: before that a press starts none
+    bool sends = false;    // off while the card watches: a tick then sends nothing
+    bool running = false;
+    double dueMs = 0;  // the next beat, on the loop's clock
+    framework::AppRun::Callback tick;
+  } updateTimer_;
   framework::AppRun::Callback flip_;
   framework::AppRun::Callback showFlip_;
-  framework::AppRun::Callback timer_;
   platform::core::Subscription addedToStage_;
   platform::core::Subscription press_;
   platform::core::Subscription stageRelease_;

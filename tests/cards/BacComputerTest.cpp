@@ -130,7 +130,7 @@ TEST_F(BacComputerTest, TapOpensACardAndReportsEveryFlag) {
 
 TEST_F(BacComputerTest, TapMarkersShowOnlyWhileTappable) {
   auto& art = platform::art::ArtLibrary::shared();
-  auto row = BacComputerVIP::create(art.create("PointLan"), art.create("MiPokerC"), true);
+  auto row = BacComputerVIP::create(art.create("PointLan"), art.create("MiPokerC"), BacComputerVIP::TapMarkers::Shown);
   auto markers = [&] {
     int shown = 0;
     for (const auto& clip : row->pokerMcArr()) {

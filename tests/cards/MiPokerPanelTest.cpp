@@ -45,14 +45,15 @@ struct MiPokerPanelTest : testing::StageFixture {
     panel->setMiPokerVIP("v");
     return panel;
   }
+  enum class Finger { LetsGo, Holds };
   // A drag on a card in its own coordinates, through the stage.
-  void drag(SquintCard& card, Point from, Point to, bool letGo = true) {
+  void drag(SquintCard& card, Point from, Point to, Finger finger = Finger::LetsGo) {
     const auto a = card.localToGlobal(from), b = card.localToGlobal(to);
     testsupport::pointerDown(*stage, a.x, a.y);
     frames(1);
     testsupport::pointerMove(*stage, b.x, b.y);
     frames(1);
-    if (letGo) testsupport::pointerUp(*stage, b.x, b.y);
+    if (finger == Finger::LetsGo) testsupport::pointerUp(*stage, b.x, b.y);
   }
 
   std::vector<std::string> opened;
@@ -213,7 +214,7 @@ TEST_F(MiPokerPanelTest, SqueezersDragIsReplayedOnAWatchersCard) {
   watcher->setPoker("S.5,H.13,D.2,C.1,,", "N,N,N,N,N,N", "10", "player");
 
   auto& card = *panel->miPoker1();
-  drag(card, {10, 220}, {60, 170}, false);
+  drag(card, {10, 220}, {60, 170}, Finger::Holds);
   loop.advance(1000);
   ASSERT_EQ(relayed.size(), 1u);
   const Value record = relayed[0];
@@ -263,7 +264,7 @@ TEST_F(MiPokerPanelTest, ASqueezeEndingUnderTheFingerEndsTheDrag) {
     auto panel = squeezer();
     panel->setPoker("S.5,H.13,D.2,C.1,,", "N,N,N,N,N,N", "10", "player");
     auto& card = *panel->miPoker1();
-    drag(card, {10, 230}, {60, 180}, false);
+    drag(card, {10, 230}, {60, 180}, Finger::Holds);
     loop.advance(1000);
     ASSERT_EQ(relayed.size(), 1u);
 

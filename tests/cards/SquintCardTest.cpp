@@ -218,6 +218,38 @@ TEST_F(SquintCardTest, UpdatesAtMostOncePerIntervalAndOnceOnRelease) {
   EXPECT_EQ(updates.size(), 3u);
 }
 
+// The finger never rests: every frame it is somewhere new. Each update must carry the point of
+// the frame it goes out in (not the frame before), and updates keep the beat of the press even
+// where the interval is no whole number of frames (a timer restarted from each late tick would
+// drift and send fewer).
+TEST_F(SquintCardTest, UpdatesCarryTheirOwnFramesPointOnThePressesBeat) {
+  squeezer();
+  struct Case {
+    int intervalMs;
+    int heldMs;  // from the press, short of the next beat by more than a frame
+    std::size_t beats;
+  };
+  const Case cases[] = {{1000, 3100, 3}, {250, 2100, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("interval " + std::to_string(c.intervalMs));
+    card->setUpdateDelayTime(c.intervalMs);
+    const auto pressedAt = loop.now();
+    testsupport::pointerDown(*stage, CARD_X + 5, CARD_Y + 200);
+    for (int i = 0; loop.now() - pressedAt < c.heldMs; ++i) {
+      const double y = 190 - 6 * (i % 25);
+      testsupport::pointerMove(*stage, CARD_X + 5, CARD_Y + y);
+      const auto before = updates.size();
+      frames(1);
+      if (updates.size() > before) {
+        EXPECT_EQ(updates.back().moveY, y) << "at " << loop.now() - pressedAt << " ms";
+      }
+    }
+    EXPECT_EQ(updates.size(), c.beats);
+    release();
+    updates.clear();
+  }
+}
+
 TEST_F(SquintCardTest, PressOutsideTheCardStartsWhereThePointerEnters) {
   squeezer();
   press({-20, 150});
