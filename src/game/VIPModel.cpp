@@ -289,6 +289,12 @@ void VIPModel::sendMipokerInfo(const Value& drag) {
   if (session_) session_->setMidata(drag);
 }
 
+bool VIPModel::betAtStake() const {
+  if (!session_) return false;
+  const auto committed = session_->committedBets();
+  return session_->awaitedBetSerial() != 0 || (committed && committed->total() > 0);
+}
+
 void VIPModel::preference() { Kel::musicControlPanelOpen(true); }
 void VIPModel::messageHistory() { Kel::getBulletin(gameType_.value_or(""), gameCode_.value_or("")); }
 void VIPModel::help() { Kel::getHelp(gameType_.value_or(""), "5"); }

@@ -49,6 +49,7 @@ class VIPModel : public IVIPModel {
   const std::optional<std::string>& vip() const override { return vip_; }
   const std::optional<std::string>& userEnterType() const override { return userEnterType_; }
   const std::vector<SeatEntry>& seatInfoArr() const override { return seatInfoArr_; }
+  bool betAtStake() const override;
 
   void setConnectStatus(const EnterRole& role, const std::string& gameType, const std::string& gameCode = "",
                         double delay = 0, bool local = false) override;
@@ -64,6 +65,7 @@ class VIPModel : public IVIPModel {
   void addBet(std::int32_t betType, double amount) override;
   void setChip(const std::string& chipList) override;
   void sendPokerShow(const std::vector<std::string>& flags) override;
+  void sendMipokerInfo(const platform::core::Value& drag) override;
   void setVideoIP(const std::string& address) override { defaultIp_ = address; }
   void exit() override {}
   void preference() override;
@@ -72,8 +74,6 @@ class VIPModel : public IVIPModel {
   void betHistory() override;
   void stopBgm() override;
   void removeHandle() override;
-
-  void sendMipokerInfo(const platform::core::Value& drag);
 
   // The session of the current table connection (null before the first connect).
   LiveGame* session() const { return session_.get(); }

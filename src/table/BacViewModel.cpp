@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/kel/Kel.h"
-#include "game/VIPModel.h"
 #include "table/EnterInfo.h"
 #include "table/panels/common/TableAlert.h"
 
@@ -153,7 +152,7 @@ void BacViewModel::handleLiveEvent(framework::VideoGameEvent& e) {
 }
 
 void BacViewModel::sendMipokerInfo(const platform::core::Value& record) {
-  if (auto* live = dynamic_cast<game::VIPModel*>(vModel_.get())) live->sendMipokerInfo(record);
+  if (vModel_) vModel_->sendMipokerInfo(record);
 }
 
 void BacViewModel::handleCommand(framework::VideoGameEvent& e) {

@@ -94,7 +94,7 @@ class BacViewModel : public platform::display::Sprite {
   void handleLiveEvent(framework::VideoGameEvent& e);
   void handleCommand(framework::VideoGameEvent& e);
   void handleBottom(framework::VideoGameEvent& e);
-  // The squeezer's drag record goes to the live table model (the one model that relays it).
+  // The squeezer's drag record goes to the table model, which relays it to the server.
   virtual void sendMipokerInfo(const platform::core::Value& record);
 
   // The tool-panel flag: one of the toolbar's panels is open. Cleared by removeHandle; the VIP

@@ -37,6 +37,7 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& vip() const override { return role_.vip; }
   const Text& userEnterType() const override { return role_.userEnterType; }
   const std::vector<game::SeatEntry>& seatInfoArr() const override { return seats_; }
+  bool betAtStake() const override { return betAtStake_; }
 
   void setConnectStatus(const game::EnterRole& role, const std::string& type, const std::string& code, double,
                         bool) override {
@@ -62,6 +63,9 @@ class FakeVIPModel : public game::IVIPModel {
     std::string all;
     for (const auto& f : flags) all += (all.empty() ? "" : ",") + f;
     calls.push_back("sendPokerShow|" + all);
+  }
+  void sendMipokerInfo(const platform::core::Value& drag) override {
+    calls.push_back("sendMipokerInfo|" + drag.get("pokerName").toText());
   }
   void setVideoIP(const std::string& a) override { calls.push_back("setVideoIP|" + a); }
   void exit() override { calls.push_back("exit"); }
@@ -94,6 +98,7 @@ class FakeVIPModel : public game::IVIPModel {
   std::vector<std::string> calls;
   game::EnterRole role_;
   bool betInFlight_ = false;
+  bool betAtStake_ = false;
   Text gameType_, gameCode_, status_, marquee_, chipList_, errorMsg_, none_;
   game::VideoRoutes routes_;
   std::vector<game::SeatEntry> seats_;
