@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Value.h"
 #include "platform/display/Stage.h"
 #include "roads/view/BacVIPAPP_RoadMap.h"
 #include "table/EnterInfo.h"
@@ -40,32 +41,13 @@ namespace table {
 using framework::Kel;
 using game::LiveGameEvent;
 using platform::core::Event;
+using platform::core::textToNumber;
+using platform::core::toInt32;
 using platform::core::Value;
 
 namespace {
 
 constexpr std::uint32_t BACKDROP_COLOUR = 0x101614;
-
-// A number cut toward zero and wrapped to 32 bits; NaN and infinities give 0.
-std::int32_t intOf(double v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(std::trunc(v), 4294967296.0))));
-}
-
-// The number a server text denotes: blanks around it are ignored, the empty text is 0, and a
-// text that is not wholly a number ("6x") is NaN rather than its leading digits.
-double numberOf(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return 0;
-  const auto last = text.find_last_not_of(" \t\r\n");
-  const std::string body = text.substr(first, last - first + 1);
-  char* end = nullptr;
-  const double v = std::strtod(body.c_str(), &end);
-  return end == body.c_str() + body.size() ? v : NAN;
-}
-
-// A 32-bit integer from a server text: "1" gives 1, "" or anything else that is no number 0.
-std::int32_t intOf(const std::string& text) { return intOf(numberOf(text)); }
 
 // The text from its fourth character on (characters, not bytes: names may be Chinese).
 std::string fromFourthCharacter(const std::string& name) {
@@ -468,7 +450,7 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
   if (countdown == 1) mp3_->StatusMp3("mp3_sotpbet");
 
   const auto pieces = split(round.roundNo(), '-');
-  const double hand = pieces.size() > 1 ? numberOf(pieces[1]) : NAN;
+  const double hand = pieces.size() > 1 ? textToNumber(pieces[1]) : NAN;
   if (hand > 5) {
     if (masterOrHost()) master_->unlockChangeRoadBox(true);
   } else {
@@ -493,7 +475,7 @@ void BacVIPViewModelAppVer2::onRoundInfo() {
 
   if (_status == "dealing" || _status == "waiting") checkMipoker(round);
 
-  const std::int32_t r = intOf(round.result());
+  const std::int32_t r = toInt32(textToNumber(round.result()));
   if (r != 0 && r != -1) {
     roundCancelOpen_ = true;
     lights_->showResult(r);
@@ -799,7 +781,7 @@ void BacVIPViewModelAppVer2::hideSqueezePanel() { miPoker_->setVisible(false); }
 
 void BacVIPViewModelAppVer2::checkMipoker(const game::RoundInfo& round) {
   const std::string poker = round.poker();
-  const std::int32_t miing = intOf(round.miing());
+  const std::int32_t miing = toInt32(textToNumber(round.miing()));
   const std::string pokerShow = round.pokershow();
   const std::string mitype = round.mitype();
   const std::string miname = round.miname();
@@ -878,7 +860,7 @@ void BacVIPViewModelAppVer2::squeezerSteps(bool seat) {
   if (seat) message_->onMessage(Kel::getDictID("MIING"));
   miPoker_->setMiMessageTxt(Kel::getDictID("MIING"));
   miPoker_->setPoker(tmpPokerStr_, tmpPokerShow_, tmpPokerdown_, tmpMitype_);
-  miPoker_->setCountdown(tmpPokerdown_, intOf(tmpPokerdown_) > 0 ? "betting" : "waiting");
+  miPoker_->setCountdown(tmpPokerdown_, toInt32(textToNumber(tmpPokerdown_)) > 0 ? "betting" : "waiting");
 }
 
 void BacVIPViewModelAppVer2::watcherSteps() {
@@ -947,8 +929,8 @@ void BacVIPViewModelAppVer2::onPushMiData() {
 }
 
 void BacVIPViewModelAppVer2::who_Winner(framework::VideoGameEvent& e) {
-  const std::int32_t b = intOf(e.data.get("b_point").toNumber());
-  const std::int32_t p = intOf(e.data.get("p_point").toNumber());
+  const std::int32_t b = e.data.get("b_point").toInt32();
+  const std::int32_t p = e.data.get("p_point").toInt32();
   whowin_ = b > p ? 1 : b < p ? 2 : 3;
   mp3_->PointMp3(b, p, whowin_);
 }
