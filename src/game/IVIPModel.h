@@ -18,6 +18,7 @@
 #include "game/LimiterFace.h"
 #include "game/LiveGameEvent.h"
 #include "game/RoundInfo.h"
+#include "game/TableWords.h"
 #include "game/UserInfo.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
@@ -42,6 +43,8 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual const std::optional<std::string>& gameCode() const = 0;
   // The last connection status, round status word or final-bet status, whichever came last.
   virtual const std::optional<std::string>& status() const = 0;
+  // The round phase that status() names (None for a connection or final-bet status).
+  virtual RoundPhase phase() const = 0;
   virtual const std::optional<std::string>& marquee() const = 0;
   virtual const std::optional<std::string>& chipList() const = 0;
   virtual std::shared_ptr<const UserInfo> userInfo() const = 0;
@@ -62,6 +65,8 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual const std::optional<std::string>& loginType() const = 0;
   virtual const std::optional<std::string>& vip() const = 0;
   virtual const std::optional<std::string>& userEnterType() const = 0;
+  // The role that userEnterType() names.
+  virtual TableRole tableRole() const = 0;
   virtual const std::vector<SeatEntry>& seatInfoArr() const = 0;
   // Whether money is on the table or on its way to the game server: a bet sent and not yet
   // answered, or committed bets in the round. Read before a lost connection tears the table down.

@@ -38,6 +38,7 @@ void VIPModel::setConnectStatus(const EnterRole& role, const std::string& gameTy
   vip_ = role.vip;
   delay_ = delay;
   userEnterType_ = role.userEnterType;
+  tableRole_ = tableRoleOf(role);
   loginType_ = role.loginType;
   gameCode_ = gameCode.empty() ? Kel::getGameCode() : gameCode;
 }
@@ -75,7 +76,7 @@ void VIPModel::connectSession(std::shared_ptr<LiveGame> session) {
   hear(LiveGameEvent::ON_FLY_POKER_MAX, &VIPModel::keepNothing);
   hear(LiveGameEvent::ON_ERR_MSG, &VIPModel::keepErrMsg);
   hear(LiveGameEvent::ON_CHK, &VIPModel::keepNothing);
-  status_ = "";
+  keepStatus("");
 
   const Value fms = local_ ? Value() : Kel::getFmsIp();
   const Value& ip0 = fms.get("ip0");
@@ -131,8 +132,13 @@ void VIPModel::closeGame() {
   dispatchEvent(e);
 }
 
+void VIPModel::keepStatus(const std::optional<std::string>& word) {
+  status_ = word;
+  phase_ = roundPhaseOf(word);
+}
+
 void VIPModel::keepNetStatus(LiveGameEvent& e) {
-  status_ = e.status;
+  keepStatus(e.status);
   std::weak_ptr<void> alive = aliveToken();
   if (e.status.value_or("") != kSuccess) {
     closeGame();
@@ -160,7 +166,7 @@ void VIPModel::keepBetInfo(LiveGameEvent& e) {
 }
 
 void VIPModel::keepStatusChanged(LiveGameEvent& e) {
-  status_ = e.status;
+  keepStatus(e.status);
   const std::string word = e.status.value_or("");
   std::weak_ptr<void> alive = aliveToken();
   if (word == "betting" || word == "dealing") {
@@ -199,7 +205,7 @@ void VIPModel::keepVideoIp(LiveGameEvent& e) {
 }
 
 void VIPModel::keepFinalBet(LiveGameEvent& e) {
-  status_ = e.status;
+  keepStatus(e.status);
   finalBet_ = e.message().get("credit").toNumber();
   reraise(e);
 }
@@ -304,6 +310,7 @@ void VIPModel::stopBgm() { Kel::muteMusic(!Kel::getMusicMute()); }
 void VIPModel::removeHandle() {
   vip_ = "";
   userEnterType_ = "";
+  tableRole_ = TableRole::Left;
   loginType_ = "";
   waiting_ = false;
   subs_.clear();

@@ -43,7 +43,7 @@ void BacVIPGameAppMain::gameStart(const std::string& gameType, const std::string
   if (!controller_ && makeController_) controller_ = makeController_();
   if (!controller_) return;
   controller_->setGameMode(model_);
-  controller_->onZorvi(_tmpZorvuUrl);
+  controller_->onZorvi(tmpZorvuUrl_);
   if (!controllerClose_) {
     controllerMasterLeave_ = controller_->subscribe(BacViewModel::MASTER_LEAVE,
                                                     [this](platform::core::Event&) { onMasterLeave(); });

@@ -19,6 +19,7 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& gameType() const override { return gameType_; }
   const Text& gameCode() const override { return gameCode_; }
   const Text& status() const override { return status_; }
+  game::RoundPhase phase() const override { return game::roundPhaseOf(status_); }
   const Text& marquee() const override { return marquee_; }
   const Text& chipList() const override { return chipList_; }
   std::shared_ptr<const game::UserInfo> userInfo() const override { return nullptr; }
@@ -36,6 +37,7 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& loginType() const override { return role_.loginType; }
   const Text& vip() const override { return role_.vip; }
   const Text& userEnterType() const override { return role_.userEnterType; }
+  game::TableRole tableRole() const override { return game::tableRoleOf(role_); }
   const std::vector<game::SeatEntry>& seatInfoArr() const override { return seats_; }
   bool betAtStake() const override { return betAtStake_; }
 
