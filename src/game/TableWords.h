@@ -27,6 +27,8 @@ inline RoundPhase roundPhaseOf(std::string_view word) {
   return RoundPhase::None;
 }
 
+inline RoundPhase roundPhaseOf(const std::string& word) { return roundPhaseOf(std::string_view(word)); }
+
 inline RoundPhase roundPhaseOf(const std::optional<std::string>& word) {
   return word ? roundPhaseOf(std::string_view(*word)) : RoundPhase::None;
 }

@@ -167,10 +167,9 @@ void VIPModel::keepBetInfo(LiveGameEvent& e) {
 
 void VIPModel::keepStatusChanged(LiveGameEvent& e) {
   keepStatus(e.status);
-  const std::string word = e.status.value_or("");
   std::weak_ptr<void> alive = aliveToken();
-  if (word == "betting" || word == "dealing") {
-    raiseStatus(word);
+  if (phase_ == RoundPhase::Betting || phase_ == RoundPhase::Dealing) {
+    raiseStatus(*status_);
     if (alive.expired()) return;
   }
   reraise(e);
@@ -180,7 +179,7 @@ void VIPModel::keepRoundInfo(LiveGameEvent& e) {
   roundInfo_ = e.roundInfo();
   // The flag turns over on every "waiting" update: the 1st, 3rd, 5th... update of a waiting phase
   // each bring one more "waiting", after the merge. Listeners tell a repeat by the word they hold.
-  const bool waitingNow = roundInfo_ && roundInfo_->status() == "waiting";
+  const bool waitingNow = roundInfo_ && roundPhaseOf(roundInfo_->status()) == RoundPhase::Waiting;
   std::weak_ptr<void> alive = aliveToken();
   if (waitingNow && !waiting_) {
     waiting_ = true;
