@@ -18,6 +18,7 @@
 #include "game/LimiterFace.h"
 #include "game/LiveGameEvent.h"
 #include "game/RoundInfo.h"
+#include "game/TableWords.h"
 #include "game/UserInfo.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Value.h"
@@ -42,6 +43,8 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual const std::optional<std::string>& gameCode() const = 0;
   // The last connection status, round status word or final-bet status, whichever came last.
   virtual const std::optional<std::string>& status() const = 0;
+  // The round phase that status() names (None for a connection or final-bet status).
+  virtual RoundPhase phase() const = 0;
   virtual const std::optional<std::string>& marquee() const = 0;
   virtual const std::optional<std::string>& chipList() const = 0;
   virtual std::shared_ptr<const UserInfo> userInfo() const = 0;
@@ -62,7 +65,12 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual const std::optional<std::string>& loginType() const = 0;
   virtual const std::optional<std::string>& vip() const = 0;
   virtual const std::optional<std::string>& userEnterType() const = 0;
+  // The role that userEnterType() names.
+  virtual TableRole tableRole() const = 0;
   virtual const std::vector<SeatEntry>& seatInfoArr() const = 0;
+  // Whether money is on the table or on its way to the game server: a bet sent and not yet
+  // answered, or committed bets in the round. Read before a lost connection tears the table down.
+  virtual bool betAtStake() const = 0;
 
   virtual void setConnectStatus(const EnterRole& role, const std::string& gameType, const std::string& gameCode = "",
                                 double delay = 0, bool local = false) = 0;
@@ -78,6 +86,8 @@ class IVIPModel : public platform::core::EventDispatcher {
   virtual void addBet(std::int32_t betType, double amount) = 0;
   virtual void setChip(const std::string& chipList) = 0;
   virtual void sendPokerShow(const std::vector<std::string>& flags) = 0;
+  // The squeezer's drag record, relayed unchanged to the server for the watchers.
+  virtual void sendMipokerInfo(const platform::core::Value& drag) = 0;
   virtual void setVideoIP(const std::string& address) = 0;
   virtual void exit() = 0;
   virtual void preference() = 0;

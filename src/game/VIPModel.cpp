@@ -39,6 +39,7 @@ void VIPModel::setConnectStatus(const EnterRole& role, const std::string& gameTy
   vip_ = role.vip;
   delay_ = delay;
   userEnterType_ = role.userEnterType;
+  tableRole_ = tableRoleOf(role);
   loginType_ = role.loginType;
   gameCode_ = gameCode.empty() ? Kel::getGameCode() : gameCode;
 }
@@ -76,7 +77,7 @@ void VIPModel::connectSession(std::shared_ptr<LiveGame> session) {
   hear(LiveGameEvent::ON_FLY_POKER_MAX, &VIPModel::keepNothing);
   hear(LiveGameEvent::ON_ERR_MSG, &VIPModel::keepErrMsg);
   hear(LiveGameEvent::ON_CHK, &VIPModel::keepNothing);
-  status_ = "";
+  keepStatus("");
 
   const Value fms = local_ ? Value() : Kel::getFmsIp();
   const Value& ip0 = fms.get("ip0");
@@ -132,8 +133,13 @@ void VIPModel::closeGame() {
   dispatchEvent(e);
 }
 
+void VIPModel::keepStatus(const std::optional<std::string>& word) {
+  status_ = word;
+  phase_ = roundPhaseOf(word);
+}
+
 void VIPModel::keepNetStatus(LiveGameEvent& e) {
-  status_ = e.status;
+  keepStatus(e.status);
   std::weak_ptr<void> alive = aliveToken();
   if (e.status.value_or("") != kSuccess) {
     closeGame();
@@ -161,11 +167,10 @@ void VIPModel::keepBetInfo(LiveGameEvent& e) {
 }
 
 void VIPModel::keepStatusChanged(LiveGameEvent& e) {
-  status_ = e.status;
-  const std::string word = e.status.value_or("");
+  keepStatus(e.status);
   std::weak_ptr<void> alive = aliveToken();
-  if (word == "betting" || word == "dealing") {
-    raiseStatus(word);
+  if (phase_ == RoundPhase::Betting || phase_ == RoundPhase::Dealing) {
+    raiseStatus(*status_);
     if (alive.expired()) return;
   }
   reraise(e);
@@ -175,7 +180,7 @@ void VIPModel::keepRoundInfo(LiveGameEvent& e) {
   roundInfo_ = e.roundInfo();
   // The flag turns over on every "waiting" update: the 1st, 3rd, 5th... update of a waiting phase
   // each bring one more "waiting", after the merge. Listeners tell a repeat by the word they hold.
-  const bool waitingNow = roundInfo_ && roundInfo_->status() == "waiting";
+  const bool waitingNow = roundInfo_ && roundPhaseOf(roundInfo_->status()) == RoundPhase::Waiting;
   std::weak_ptr<void> alive = aliveToken();
   if (waitingNow && !waiting_) {
     waiting_ = true;
@@ -200,7 +205,7 @@ void VIPModel::keepVideoIp(LiveGameEvent& e) {
 }
 
 void VIPModel::keepFinalBet(LiveGameEvent& e) {
-  status_ = e.status;
+  keepStatus(e.status);
   finalBet_ = e.message().get("credit").toNumber();
   reraise(e);
 }
@@ -290,6 +295,12 @@ void VIPModel::sendMipokerInfo(const Value& drag) {
   if (session_) session_->setMidata(drag);
 }
 
+bool VIPModel::betAtStake() const {
+  if (!session_) return false;
+  const auto committed = session_->committedBets();
+  return session_->awaitedBetSerial() != 0 || (committed && committed->total() > 0);
+}
+
 void VIPModel::preference() { Kel::musicControlPanelOpen(true); }
 void VIPModel::messageHistory() { Kel::getBulletin(gameType_.value_or(""), gameCode_.value_or("")); }
 void VIPModel::help() { Kel::getHelp(gameType_.value_or(""), "5"); }
@@ -299,6 +310,7 @@ void VIPModel::stopBgm() { Kel::muteMusic(!Kel::getMusicMute()); }
 void VIPModel::removeHandle() {
   vip_ = "";
   userEnterType_ = "";
+  tableRole_ = TableRole::Left;
   loginType_ = "";
   waiting_ = false;
   subs_.clear();

@@ -31,6 +31,7 @@ class VIPModel : public IVIPModel {
   const std::optional<std::string>& gameType() const override { return gameType_; }
   const std::optional<std::string>& gameCode() const override { return gameCode_; }
   const std::optional<std::string>& status() const override { return status_; }
+  RoundPhase phase() const override { return phase_; }
   const std::optional<std::string>& marquee() const override { return marquee_; }
   const std::optional<std::string>& chipList() const override { return chipList_; }
   std::shared_ptr<const UserInfo> userInfo() const override { return userInfo_; }
@@ -48,7 +49,9 @@ class VIPModel : public IVIPModel {
   const std::optional<std::string>& loginType() const override { return loginType_; }
   const std::optional<std::string>& vip() const override { return vip_; }
   const std::optional<std::string>& userEnterType() const override { return userEnterType_; }
+  TableRole tableRole() const override { return tableRole_; }
   const std::vector<SeatEntry>& seatInfoArr() const override { return seatInfoArr_; }
+  bool betAtStake() const override;
 
   void setConnectStatus(const EnterRole& role, const std::string& gameType, const std::string& gameCode = "",
                         double delay = 0, bool local = false) override;
@@ -64,6 +67,7 @@ class VIPModel : public IVIPModel {
   void addBet(std::int32_t betType, double amount) override;
   void setChip(const std::string& chipList) override;
   void sendPokerShow(const std::vector<std::string>& flags) override;
+  void sendMipokerInfo(const platform::core::Value& drag) override;
   void setVideoIP(const std::string& address) override { defaultIp_ = address; }
   void exit() override {}
   void preference() override;
@@ -72,8 +76,6 @@ class VIPModel : public IVIPModel {
   void betHistory() override;
   void stopBgm() override;
   void removeHandle() override;
-
-  void sendMipokerInfo(const platform::core::Value& drag);
 
   // The session of the current table connection (null before the first connect).
   LiveGame* session() const { return session_.get(); }
@@ -87,6 +89,8 @@ class VIPModel : public IVIPModel {
   void reraise(const LiveGameEvent& e);
   void raiseStatus(const std::string& word);
   void closeGame();
+  // The status word and the phase it names, read once here.
+  void keepStatus(const std::optional<std::string>& word);
 
   void keepNetStatus(LiveGameEvent& e);
   void keepUserInfo(LiveGameEvent& e);
@@ -111,11 +115,13 @@ class VIPModel : public IVIPModel {
   std::optional<std::string> loginType_;
   std::optional<std::string> vip_;
   std::optional<std::string> userEnterType_;
+  TableRole tableRole_ = TableRole::Unnamed;
 
   std::shared_ptr<LiveGame> session_;
   std::vector<platform::core::Subscription> subs_;
 
   std::optional<std::string> status_;
+  RoundPhase phase_ = RoundPhase::None;
   std::optional<std::string> marquee_;
   std::optional<std::string> chipList_;
   std::shared_ptr<const UserInfo> userInfo_;

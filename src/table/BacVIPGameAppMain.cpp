@@ -43,7 +43,7 @@ void BacVIPGameAppMain::gameStart(const std::string& gameType, const std::string
   if (!controller_ && makeController_) controller_ = makeController_();
   if (!controller_) return;
   controller_->setGameMode(model_);
-  controller_->onZorvi(_tmpZorvuUrl);
+  controller_->onZorvi(tmpZorvuUrl_);
   if (!controllerClose_) {
     controllerMasterLeave_ = controller_->subscribe(BacViewModel::MASTER_LEAVE,
                                                     [this](platform::core::Event&) { onMasterLeave(); });
@@ -68,11 +68,7 @@ void BacVIPGameAppMain::onClose() {
 
 void BacVIPGameAppMain::onConnectionLost() {
   // Read before the teardown: whether money was on its way or on the table when the line went.
-  bool betAtStake = false;
-  if (const auto* live = dynamic_cast<const game::VIPModel*>(model_.get()); live && live->session()) {
-    const auto& session = *live->session();
-    betAtStake = session.awaitedBetSerial() != 0 || session.committedBets()->total() > 0;
-  }
+  const bool betAtStake = model_ && model_->betAtStake();
   onClose();
   const char* id = betAtStake ? CONNECTION_LOST_BET : CONNECTION_LOST;
   std::string text = framework::Kel::getDictID(id);

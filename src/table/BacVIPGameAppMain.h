@@ -54,7 +54,7 @@ class BacVIPGameAppMain : public platform::display::Sprite {
   BacVIPGameAppMain& operator=(const BacVIPGameAppMain&) = delete;
 
   // Keeps the chat link; every later start hands it to the controller.
-  void onZorvi(const std::string& url) { _tmpZorvuUrl = url; }
+  void onZorvi(const std::string& url) { tmpZorvuUrl_ = url; }
   // Re-attaches an existing controller to the host.
   void gameInit();
   // Keeps the three values and runs the start sequence. A table code of "" takes the platform's
@@ -84,7 +84,7 @@ class BacVIPGameAppMain : public platform::display::Sprite {
   std::string gameType_ = "3001";
   std::string gameCode_;
   std::string enterType_;
-  std::string _tmpZorvuUrl;
+  std::string tmpZorvuUrl_;
   EnterInfo enterInfo_;
   std::shared_ptr<game::IVIPModel> model_;
   std::shared_ptr<BacViewModel> controller_;

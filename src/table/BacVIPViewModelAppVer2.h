@@ -4,16 +4,20 @@
 // model again (setGameMode), each "NetConnection.Connect.Success" wires the panels again, and
 // removeHandle unwires both and tears the model down (it may run any number of times in a row).
 //
-// What it does, by area:
-// - rounds and status: countdown ticks and voices, result lights, the road map, the message
-//   line, the info strip and the round's win or loss;
-// - the heartbeat watchdog: 15 ticks of 1000 ms without a "chk" close the table, counted from the
-//   table's start (a connection silent from its first second is a stall too);
-// - bets, chips and the toolbar: the bet areas, the chip tray and chooser, commit and clear, the
-//   master's commands with their locks, the limit and user sheets, the video route chooser;
-// - the squeeze: who squeezes and who watches, the squeezer's drags and opened cards out to the
-//   server, the drags pushed back replayed on the watchers' squeeze panel, the panel closed
-//   5000 ms after the round.
+// Its screen, wiring and teardown are in BacVIPViewModelAppVer2Screen.cpp; what it does, by area
+// (the file of each in brackets):
+// - rounds and status [BacVIPViewModelAppVer2.cpp]: countdown ticks and voices, result lights,
+//   the road map, the message line, the info strip and the round's win or loss;
+// - the heartbeat watchdog [BacVIPViewModelAppVer2.cpp]: 15 ticks of 1000 ms without a "chk"
+//   close the table, counted from the table's start (a connection silent from its first second is
+//   a stall too);
+// - bets, chips and the toolbar [BacVIPViewModelAppVer2Bets.cpp]: the bet areas, the chip tray and
+//   chooser, commit and clear, the master's commands with their locks, the limit and user sheets,
+//   the video route chooser;
+// - the squeeze [BacVIPViewModelAppVer2Squeeze.cpp]: who squeezes and who watches (a pure
+//   decision, SqueezeDecision.h), the squeezer's drags and opened cards out to the server, the
+//   drags pushed back replayed on the watchers' squeeze panel, the panel closed 5000 ms after the
+//   round.
 //
 // Loop thread only. Timers are owned here and end with the controller; every listener is a
 // subscription dropped by the teardown.
@@ -26,9 +30,11 @@
 
 #include "game/IVIPModel.h"
 #include "game/RoundInfo.h"
+#include "game/TableWords.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/Geometry.h"
 #include "table/BacViewModel.h"
+#include "table/SqueezeDecision.h"
 #include "framework/utils/PanelTimer.h"
 
 namespace cards {
@@ -109,22 +115,22 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   // The squeeze check of one round update while dealing or waiting.
   void checkMipoker(const game::RoundInfo& round);
 
-  // ---- read back (tests, the table preview) ----
-  const std::string& status() const { return _status; }
+  // ---- read back (tests, the table preview); words as the server writes them ----
+  std::string status() const { return game::wordOf(phase_); }
   int checkConnectNum() const { return checkConnectNum_; }
   bool watchdogRunning() const { return checkConnectCloseT_.running(); }
   bool mipokerCloseRunning() const { return mipokerOpenTime_.running(); }
   bool showUnknown() const { return showUnknown_; }
-  const std::string& tmpKeyman() const { return tmpKeyman_; }
+  std::string tmpKeyman() const { return keyman_ ? "Y" : "N"; }
   const std::string& tmpMiName() const { return tmpMiName_; }
   bool tmpSetMiVip() const { return tmpSetMiVip_; }
-  const std::string& miMode() const { return miMode_; }
+  std::string miMode() const { return wordOf(miMode_); }
   std::int32_t whowin() const { return whowin_; }
   const std::string& betTotal() const { return betTotal_; }
-  double limitMin() const { return _limitMin; }
-  double limitMax() const { return _limitMax; }
+  double limitMin() const { return limitMin_; }
+  double limitMax() const { return limitMax_; }
   double chipLimitMin() const { return chipLimitMin_; }
-  const std::optional<std::string>& oldChipList() const { return _oldChipList; }
+  const std::optional<std::string>& oldChipList() const { return oldChipList_; }
   bool wired() const { return !wiring_.empty(); }
 
   const std::shared_ptr<roads::BacVIPAPP_RoadMap>& roadMap() const { return roadMap_; }
@@ -162,9 +168,21 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void configureCostumeListener() override;
 
  private:
+  // The screen, bottom to top: one step per area.
   void buildScreen();
+  void buildBackdrop();
+  void buildTableView();
+  void buildCommands();
+  void buildDealtCards();
+  void buildBets();
+  void buildMessageLine();
+  void buildChips();
+  void buildRoutes();
+  void buildSheets();
+  void buildToolbar();
+  void buildSqueezePanel();
   void resetTableState();
-  std::string role() const;
+  game::TableRole tableRole() const;
   // Master and host hold the master's commands; every other role, named or not, is locked out.
   bool observerOrSeat() const;
   // Clears the "panel open" flag once no sheet or toolbar overlay is shown.
@@ -200,14 +218,15 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   void onPushMiData();
   void who_Winner(framework::VideoGameEvent& e);
   void onTime();
-  void miSeatUser();
-  void miOberverUser();
-  void miMasterUser();
-  void squeezerSteps(bool seat);
-  void watcherSteps();
-  void idleSteps();
-  void masterIdleSteps();
-  void armMiMode(const char* mode);
+  // The squeeze facts of the last round update, for decideSqueeze.
+  SqueezeFacts squeezeFacts() const;
+  // The step list the decision names (squeezer, watcher, idle or master idle), on the panels.
+  void runSqueezeSteps(const SqueezeDecision& d);
+  void showSqueezePanel(PanelShow how);
+  // The message line at the end of a "dealing" update: the squeezer announced, or "SHOW".
+  void dealingMessage();
+  // Arms the squeeze panel in a mode once per squeeze; None disarms it.
+  void armMiMode(SqueezeMode mode);
   void hideSqueezePanel();
 
   // Panels, in the order they stack.
@@ -239,23 +258,23 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
   framework::PanelTimer mipokerOpenTime_{MIPOKER_CLOSE_MS, 1};
 
   // Rounds and status.
-  std::string _status;
-  std::optional<std::string> _maplen;
+  game::RoundPhase phase_ = game::RoundPhase::None;
+  std::optional<std::string> maplen_;
   bool roundCancelOpen_ = true;
   bool showUnknown_ = false;
-  double _credit = 0;
-  double _payoff = 0;
+  double credit_ = 0;
+  double payoff_ = 0;
   std::string currencyPic_;
-  std::string _mainuser;
-  bool _chipFilerClose = false;
+  std::string mainuser_;
+  bool chipFilerClose_ = false;
   std::int32_t whowin_ = 0;
   int checkConnectNum_ = 0;
   // The round whose settlement brought the payoff on record: only that round shows it.
   std::optional<std::string> payoffRound_;
 
   // Bets and chips.
-  double _limitMin = 0;
-  double _limitMax = 0;
+  double limitMin_ = 0;
+  double limitMax_ = 0;
   double chipLimitMin_ = 0;
   std::string betTotal_;
   double committedTotal_ = 0;
@@ -264,15 +283,15 @@ class BacVIPViewModelAppVer2 : public BacViewModel {
 
   // Squeeze.
   std::vector<game::SeatEntry> tmpSeatInfo_;
-  std::string tmpKeyman_ = "N";
+  bool keyman_ = false;
   std::string tmpMitype_;
   std::string tmpMiName_ = "***";
-  std::int32_t tmpMiIng_ = 0;
+  std::int32_t tmpMiing_ = 0;
   std::string tmpPokerStr_;
   std::string tmpPokerShow_;
   std::string tmpPokerdown_;
   bool tmpSetMiVip_ = false;
-  std::string miMode_;  // the mode the squeeze panel was armed in: "v", "noV" or ""
+  SqueezeMode miMode_ = SqueezeMode::None;  // the mode the squeeze panel was armed in
   std::string tmpWaitPokerShow_;
 
   std::vector<platform::core::Subscription> wiring_;

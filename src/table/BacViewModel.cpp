@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "framework/kel/Kel.h"
-#include "game/VIPModel.h"
-#include "table/EnterInfo.h"
 #include "table/panels/common/TableAlert.h"
 
 namespace table {
@@ -73,11 +71,7 @@ void BacViewModel::onNetStatus() {
   }
 }
 
-bool BacViewModel::holdsMasterCommands() const {
-  if (!vModel_) return false;
-  const auto& role = vModel_->userEnterType();
-  return role && (*role == EnterInfo::MASTER || *role == EnterInfo::HOST);
-}
+bool BacViewModel::holdsMasterCommands() const { return vModel_ && game::holdsMasterCommands(vModel_->tableRole()); }
 
 void BacViewModel::alert(const std::string& id, bool modal, std::int32_t autoCloseMs) { tableAlert(id, modal, autoCloseMs); }
 
@@ -96,7 +90,7 @@ void BacViewModel::onIdle5() {
 
 void BacViewModel::onIdlePause() {
   if (!vModel_) return;
-  if (vModel_->userEnterType() == std::optional<std::string>("")) {
+  if (vModel_->tableRole() == game::TableRole::Left) {
     framework::Kel::unloadGame();
     return;
   }
@@ -127,18 +121,18 @@ void BacViewModel::onErrMsg() {
 }
 
 void BacViewModel::onAddBet() {
-  if (_chipValue == 0) {
+  if (chipValue_ == 0) {
     alert("PLEASE_SELECT_CHIP", false, BET_ALERT_MS);
     return;
   }
-  if (vModel_) vModel_->addBet(_betType, _chipValue);
+  if (vModel_) vModel_->addBet(betType_, chipValue_);
 }
 
 void BacViewModel::handleLiveEvent(framework::VideoGameEvent& e) {
   const std::string& t = e.type();
   if (t == framework::VideoGameEvent::CHIP_VALUE) {
     const double v = e.data.get("chipValue").toNumber();
-    _chipValue = std::isfinite(v) ? v : 0;
+    chipValue_ = std::isfinite(v) ? v : 0;
   } else if (!vModel_) {
     return;
   } else if (t == framework::VideoGameEvent::ON_SETING_CHIP) {
@@ -153,7 +147,7 @@ void BacViewModel::handleLiveEvent(framework::VideoGameEvent& e) {
 }
 
 void BacViewModel::sendMipokerInfo(const platform::core::Value& record) {
-  if (auto* live = dynamic_cast<game::VIPModel*>(vModel_.get())) live->sendMipokerInfo(record);
+  if (vModel_) vModel_->sendMipokerInfo(record);
 }
 
 void BacViewModel::handleCommand(framework::VideoGameEvent& e) {

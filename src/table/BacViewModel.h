@@ -46,15 +46,15 @@ class BacViewModel : public platform::display::Sprite {
   virtual void loadDict() {}
   // Keeps the model (and the size, which nothing reads) and registers the model listeners.
   void setGameMode(std::shared_ptr<game::IVIPModel> model, const std::string& size = "big");
-  virtual void onZorvi(const std::string& url) { _tmpZorvuUrl = url; }
+  virtual void onZorvi(const std::string& url) { tmpZorvuUrl_ = url; }
   // Drops the model listeners, clears the tool-panel flag and tears the model down.
   virtual void removeHandle();
 
   const std::shared_ptr<game::IVIPModel>& vModel() const { return vModel_; }
-  std::int32_t betType() const { return _betType; }
-  double chipValue() const { return _chipValue; }
-  const std::string& chipList() const { return _chipList; }
-  const std::string& tmpZorvuUrl() const { return _tmpZorvuUrl; }
+  std::int32_t betType() const { return betType_; }
+  double chipValue() const { return chipValue_; }
+  const std::string& chipList() const { return chipList_; }
+  const std::string& tmpZorvuUrl() const { return tmpZorvuUrl_; }
   bool tmpToolPanelSwitch() const { return tmpToolPanelSwitch_; }
   // Whether the model's role holds the master's commands.
   bool holdsMasterCommands() const;
@@ -94,7 +94,7 @@ class BacViewModel : public platform::display::Sprite {
   void handleLiveEvent(framework::VideoGameEvent& e);
   void handleCommand(framework::VideoGameEvent& e);
   void handleBottom(framework::VideoGameEvent& e);
-  // The squeezer's drag record goes to the live table model (the one model that relays it).
+  // The squeezer's drag record goes to the table model, which relays it to the server.
   virtual void sendMipokerInfo(const platform::core::Value& record);
 
   // The tool-panel flag: one of the toolbar's panels is open. Cleared by removeHandle; the VIP
@@ -108,11 +108,11 @@ class BacViewModel : public platform::display::Sprite {
 
   std::shared_ptr<game::IVIPModel> vModel_;
   std::string size_ = "big";
-  std::int32_t _betType = 0;
-  double _chipValue = 0;
-  std::string _chipList;
-  std::optional<std::string> _oldChipList;
-  std::string _tmpZorvuUrl;
+  std::int32_t betType_ = 0;
+  double chipValue_ = 0;
+  std::string chipList_;
+  std::optional<std::string> oldChipList_;
+  std::string tmpZorvuUrl_;
   bool tmpToolPanelSwitch_ = false;
 
  private:

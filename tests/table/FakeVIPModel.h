@@ -19,6 +19,7 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& gameType() const override { return gameType_; }
   const Text& gameCode() const override { return gameCode_; }
   const Text& status() const override { return status_; }
+  game::RoundPhase phase() const override { return game::roundPhaseOf(status_); }
   const Text& marquee() const override { return marquee_; }
   const Text& chipList() const override { return chipList_; }
   std::shared_ptr<const game::UserInfo> userInfo() const override { return nullptr; }
@@ -36,7 +37,9 @@ class FakeVIPModel : public game::IVIPModel {
   const Text& loginType() const override { return role_.loginType; }
   const Text& vip() const override { return role_.vip; }
   const Text& userEnterType() const override { return role_.userEnterType; }
+  game::TableRole tableRole() const override { return game::tableRoleOf(role_); }
   const std::vector<game::SeatEntry>& seatInfoArr() const override { return seats_; }
+  bool betAtStake() const override { return betAtStake_; }
 
   void setConnectStatus(const game::EnterRole& role, const std::string& type, const std::string& code, double,
                         bool) override {
@@ -62,6 +65,9 @@ class FakeVIPModel : public game::IVIPModel {
     std::string all;
     for (const auto& f : flags) all += (all.empty() ? "" : ",") + f;
     calls.push_back("sendPokerShow|" + all);
+  }
+  void sendMipokerInfo(const platform::core::Value& drag) override {
+    calls.push_back("sendMipokerInfo|" + drag.get("pokerName").toText());
   }
   void setVideoIP(const std::string& a) override { calls.push_back("setVideoIP|" + a); }
   void exit() override { calls.push_back("exit"); }
@@ -94,6 +100,7 @@ class FakeVIPModel : public game::IVIPModel {
   std::vector<std::string> calls;
   game::EnterRole role_;
   bool betInFlight_ = false;
+  bool betAtStake_ = false;
   Text gameType_, gameCode_, status_, marquee_, chipList_, errorMsg_, none_;
   game::VideoRoutes routes_;
   std::vector<game::SeatEntry> seats_;

@@ -21,6 +21,7 @@
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/result/BacMp3Player.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
+#include "tests/support/Controls.h"
 #include "tests/table/controller/ControllerFixture.h"
 #include "video/LiveVideo.h"
 #include "video/VideoHDSD.h"
@@ -148,6 +149,31 @@ TEST_F(ControllerTest, TheHandNumberGatesChangeRoadBox) {
     betting("R1", k.roundNo);
     EXPECT_EQ(ctrl().masterButtons()->changeRoadBoxBtn()->autoMouseStatus(), k.unlocked);
     host->gameStop();
+  }
+}
+
+// The hand number is read as the game server's numbers are everywhere else: the button the master
+// sees unlocked is the one whose press the server takes.
+TEST_F(ControllerTest, OnlyAHandNumberAboveFiveUnlocksChangeRoadBox) {
+  struct Case {
+    const char* hand;
+    bool unlocked;
+  };
+  for (const Case& k : {Case{"inf", false}, Case{"nan", false}, Case{"0x10", true}, Case{"1e3", true},
+                        Case{"12.7", true}, Case{"-3", false}, Case{" 6 ", true}}) {
+    SCOPED_TRACE(std::string("hand \"") + k.hand + "\"");
+    enter("master");
+    betting("R1", std::string("2-") + k.hand);
+    EXPECT_EQ(ctrl().masterButtons()->changeRoadBoxBtn()->autoMouseStatus(), k.unlocked);
+    ASSERT_TRUE(testsupport::pressControl(*stage, *host, "functionBtn"));
+    EXPECT_EQ(bool(testsupport::takesPress(*stage, *host, "changeRoadBoxBtn")), k.unlocked);
+    if (k.unlocked) {
+      ASSERT_TRUE(testsupport::pressControl(*stage, *host, "changeRoadBoxBtn"));
+      EXPECT_EQ(sentCount("CleanRoadmap"), 1u);
+      EXPECT_EQ(alertCount("MAX_CHANGE_ROAD"), 0u);
+    }
+    host->gameStop();
+    server.sent.clear();
   }
 }
 

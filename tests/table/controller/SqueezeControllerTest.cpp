@@ -7,6 +7,8 @@
 #include "cards/CountDownPanel.h"
 #include "cards/MiPokerPanelVer2.h"
 #include "cards/SquintCard.h"
+#include "table/EnterInfo.h"
+#include "table/SqueezeDecision.h"
 #include "table/panels/message/MessageTxtPanel.h"
 #include "table/panels/toolbar/ToolBarVIPUI.h"
 #include "tests/support/Controls.h"
@@ -26,47 +28,94 @@ class SqueezeTest : public tabletest::ControllerFixture {
     update(Value::object({{"status", "dealing"}, {"poker", poker}, {"pokershow", flags}, {"miing", "1"},
                           {"mitype", "player"}, {"miName", miname}, {"pokerDown", 12}}));
   }
-  bool said(const std::string& text) {
-    auto& line = *ctrl().messageLine();
-    if (line.runmsg() && line.message_txt()->text() == text) return true;
-    for (const auto& m : line.tmpAryMsg())
-      if (m == text) return true;
-    return false;
-  }
   cards::MiPokerPanelVer2& panel() { return *ctrl().squeezePanel(); }
   // A press of the table's control of that name, as the player's mouse makes it.
   void press(const std::string& name) { ASSERT_TRUE(testsupport::pressControl(*stage, *host, name)) << name; }
 };
 
+// Who squeezes and who watches, at a "dealing" update with a squeeze running and the seats
+// u1 anna and u2 bobby12: one row per role and squeezer, run against the screen and against the
+// decision alone.
+struct RoleCase {
+  const char* role;
+  const char* ownName;
+  const char* miname;
+  const char* keyman;
+  bool panel;
+  const char* mode;
+  bool tappable;
+  bool countdown;
+  const char* message;
+};
+const RoleCase kRoleCases[] = {
+    // The seat named by the server squeezes, with its cards tappable and "MIING" on the line.
+    {"seat", "anna", "u1", "Y", true, "v", true, false, "MIING"},
+    // A master or host squeezes with its countdown and nothing on the message line.
+    {"master", "anna", "u1", "Y", true, "v", true, true, ""},
+    {"host", "anna", "u1", "Y", true, "v", true, true, ""},
+    // An observer named as squeezer only sees the cards.
+    {"observer", "anna", "u1", "Y", false, "", false, false, "SHOW"},
+    // Another seat squeezes: seats and observers watch, the name announced from its fourth letter.
+    {"seat", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
+    {"observer", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
+    // A master or host while another seat squeezes sees no squeeze panel.
+    {"master", "anna", "u2", "N", false, "", false, true, "SHOW"},
+    // A seat the list does not hold is nobody's: a player without a name is not its squeezer.
+    {"seat", "", "u9", "N", true, "noV", false, false, ""},
+};
+const std::vector<game::SeatEntry> kSeats = {{"u1", "anna"}, {"u2", "bobby12"}};
+
+// The decision alone, with no screen: the same rows, the message line's words by their ids.
+TEST(SqueezeDecision, WhoSqueezesWhoWatches) {
+  for (const RoleCase& k : kRoleCases) {
+    SCOPED_TRACE(std::string(k.role) + " " + k.ownName + " " + k.miname);
+    const Squeezer squeezer = squeezerOf(kSeats, k.miname, k.ownName);
+    EXPECT_EQ(squeezer.keyman, std::string(k.keyman) == "Y");
+    SqueezeFacts facts;
+    facts.role = game::tableRoleOf(EnterInfo::fromRoleName(k.role).toRole());
+    facts.squeezing = true;
+    facts.keyman = squeezer.keyman;
+    const SqueezeDecision d = decideSqueeze(facts);
+    // Nothing open over the table: a panel shown unless a toolbar panel is open is shown.
+    const bool panel = d.panel != PanelShow::Hide;
+    EXPECT_EQ(panel, k.panel);
+    EXPECT_STREQ(wordOf(d.mode), k.mode);
+    EXPECT_EQ(d.tappable, k.tappable);
+    EXPECT_EQ(d.countdown, k.countdown);
+    const DealingLine then = dealingLine(squeezer, panel);
+    const std::string message = k.message;
+    EXPECT_EQ(d.line == LineWord::Miing, message == "MIING");
+    EXPECT_EQ(d.line == LineWord::Show || then == DealingLine::Show, message == "SHOW");
+    EXPECT_EQ(then == DealingLine::Announce, message.rfind("WIATING_MASTERMAN", 0) == 0);
+    if (then == DealingLine::Announce) {
+      EXPECT_NE(message.find(squeezer.announced + " "), std::string::npos);
+    }
+  }
+}
+
+// What the decision leaves to the screen: an open toolbar panel keeps a seat's panel as it was
+// but not the master's, and a watcher without a dealt card gets no panel.
+TEST(SqueezeDecision, ToolPanelsAndUndealtCards) {
+  SqueezeFacts seat{game::TableRole::Seat, true, true, true};
+  EXPECT_EQ(decideSqueeze(seat).panel, PanelShow::UnlessToolPanelOpen);
+  SqueezeFacts master{game::TableRole::Host, true, true, true};
+  EXPECT_EQ(decideSqueeze(master).panel, PanelShow::Show);
+  SqueezeFacts watcher{game::TableRole::Observer, true, false, false};
+  EXPECT_EQ(decideSqueeze(watcher).steps, SqueezeSteps::Watcher);
+  EXPECT_EQ(decideSqueeze(watcher).panel, PanelShow::Hide);
+  // No squeeze running: nobody squeezes whatever the name, and a role the table does not know
+  // is a seat's.
+  for (const auto role : {game::TableRole::Observer, game::TableRole::Seat, game::TableRole::Unnamed})
+    EXPECT_EQ(decideSqueeze({role, false, true, true}).steps, SqueezeSteps::Idle);
+  EXPECT_EQ(decideSqueeze({game::TableRole::Master, false, true, true}).steps, SqueezeSteps::MasterIdle);
+  // A name of three characters or fewer announces nobody; a longer one from its fourth on.
+  EXPECT_EQ(squeezerOf({{"u1", "李小龍"}}, "u1", "x").announced, "***");
+  EXPECT_EQ(squeezerOf({{"u1", "李小龍王"}}, "u1", "x").announced, "***王");
+  EXPECT_EQ(squeezerOf({{"u1", "anna"}}, "", "anna").keyman, false);
+}
+
 TEST_F(SqueezeTest, WhoSqueezesWhoWatches) {
-  struct Case {
-    const char* role;
-    const char* ownName;
-    const char* miname;
-    const char* keyman;
-    bool panel;
-    const char* mode;
-    bool tappable;
-    bool countdown;
-    const char* message;
-  };
-  const Case cases[] = {
-      // The seat named by the server squeezes, with its cards tappable and "MIING" on the line.
-      {"seat", "anna", "u1", "Y", true, "v", true, false, "MIING"},
-      // A master or host squeezes with its countdown and nothing on the message line.
-      {"master", "anna", "u1", "Y", true, "v", true, true, ""},
-      {"host", "anna", "u1", "Y", true, "v", true, true, ""},
-      // An observer named as squeezer only sees the cards.
-      {"observer", "anna", "u1", "Y", false, "", false, false, "SHOW"},
-      // Another seat squeezes: seats and observers watch, the name announced from its fourth letter.
-      {"seat", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
-      {"observer", "anna", "u2", "N", true, "noV", false, false, "WIATING_MASTERMAN***by12 MIPLAYER_POKER"},
-      // A master or host while another seat squeezes sees no squeeze panel.
-      {"master", "anna", "u2", "N", false, "", false, true, "SHOW"},
-      // A seat the list does not hold is nobody's: a player without a name is not its squeezer.
-      {"seat", "", "u9", "N", true, "noV", false, false, ""},
-  };
-  for (const Case& k : cases) {
+  for (const RoleCase& k : kRoleCases) {
     SCOPED_TRACE(std::string(k.role) + " " + k.ownName + " " + k.miname);
     enter(k.role, k.ownName);
     seats({{"u1", "anna"}, {"u2", "bobby12"}});

@@ -92,6 +92,18 @@ TEST_F(TableHost, ClosingNoticesUnloadAndAChangeRequestStopsNothing) {
   EXPECT_EQ(model->count("removeHandle"), 2u);
 }
 
+TEST_F(TableHost, ALostConnectionSaysWhetherMoneyWasAtStake) {
+  for (const bool atStake : {false, true}) {
+    SCOPED_TRACE(atStake ? "bet at stake" : "no bet");
+    model->betAtStake_ = atStake;
+    host->gameStart("3001", "8", "seat");
+    model->closeGame();
+    const auto shown = alerts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().find("Your balance shows what became of your bet") != std::string::npos, atStake);
+  }
+}
+
 TEST_F(TableHost, MasterLeaveUnloadsLaterAndIsCancelledByStopAndByTheNextStart) {
   testsupport::EventRecorder lobby(*host, {BacVIPGameAppMain::UNLOAD_VIPGAME});
   auto masterLeft = [&] {

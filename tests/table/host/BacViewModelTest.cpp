@@ -143,6 +143,8 @@ TEST_F(ViewModelBase, RoutersMapCommandsToTheModel) {
       {framework::VideoGameEvent::ON_SETING_CHIP, Value::object({{"chipValue", Value("5,100,1000")}}), "setChip|5,100,1000"},
       {framework::VideoGameEvent::ON_OPEN_POKER, Value::object({{"pokershow", Value::array({Value("Y"), Value("N")})}}),
        "sendPokerShow|Y,N"},
+      {framework::VideoGameEvent::SEND_MIPOKER_INFO, Value::object({{"pokerName", "miPoker2"}, {"moveX", 30}}),
+       "sendMipokerInfo|miPoker2"},
       {framework::VideoGameEvent::COMMIT, {}, "commitBet"},
       {framework::VideoGameEvent::CANCEL, {}, "cancelBet"},
       {framework::VideoGameEvent::REBET, {}, "rebet"},

@@ -31,7 +31,7 @@ class RecordingController : public table::BacViewModel {
     hooks.push_back("removeHandle");
     BacViewModel::removeHandle();
   }
-  void betType(std::int32_t t) { _betType = t; }
+  void betType(std::int32_t t) { betType_ = t; }
 
  protected:
   void onBetLimit() override { hooks.push_back("onBetLimit"); }
