@@ -184,7 +184,9 @@ class HouseGame : public ::testing::Test {
         return Value();
       };
     }
-    bool heardOf(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
+    bool heardOf(const std::string& what) const {
+      return std::find(heard.begin(), heard.end(), what) != heard.end();
+    }
     Client c;
     std::vector<std::string> heard;
     std::string sid;
@@ -197,11 +199,14 @@ class HouseGame : public ::testing::Test {
     house_ = std::make_unique<House>(loop.runtime, o);
     ASSERT_TRUE(house_->start().ok());
   }
+  std::string tableUrl() const {
+    return "rtmp://127.0.0.1:" + std::to_string(house_->rtmpPort()) + "/" + game::GameService::PATH + "1";
+  }
   // A connection to table 1 that has logged in with the account's session.
   std::unique_ptr<Player> seated(const std::string& account, const std::string& password) {
     auto p = std::make_unique<Player>(loop.runtime);
     p->sid = house_->accounts().login(account, "vip", password).value_or("");
-    p->c.nc.connect("rtmp://127.0.0.1:" + std::to_string(house_->rtmpPort()) + "/" + game::GameService::PATH + "1");
+    p->c.nc.connect(tableUrl());
     EXPECT_TRUE(loop.pumpUntil([&] { return p->c.saw("NetConnection.Connect.Success"); })) << account;
     ask(*p, "login");
     EXPECT_TRUE(loop.pumpUntil([&] { return p->heardOf("onLogin"); })) << account;
@@ -253,7 +258,7 @@ TEST_F(HouseGame, ActionsAreServedByNameAndTheTablesCommandsByRole) {
   // A request from a connection that never logged in ends it, after telling it why.
   Player stranger(loop.runtime);
   stranger.sid = seat->sid;
-  stranger.c.nc.connect("rtmp://127.0.0.1:" + std::to_string(house_->rtmpPort()) + "/" + game::GameService::PATH + "1");
+  stranger.c.nc.connect(tableUrl());
   ASSERT_TRUE(loop.pumpUntil([&] { return stranger.c.saw("NetConnection.Connect.Success"); }));
   ask(stranger, "userInfo");
   ASSERT_TRUE(loop.pumpUntil([&] { return stranger.c.saw("NetConnection.Connect.Closed"); }));
