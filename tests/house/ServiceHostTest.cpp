@@ -46,8 +46,11 @@ class EchoService : public Service {
 
 struct Client {
   explicit Client(platform::core::Runtime& rt) : nc(rt) {
-    nc.addEventListener(NetStatusEvent::NET_STATUS,
-                        [this](platform::core::Event& e) { codes.push_back(static_cast<NetStatusEvent&>(e).code()); });
+    status = nc.subscribe(NetStatusEvent::NET_STATUS, [this](platform::core::Event& e) {
+      auto* s = e.as<NetStatusEvent>();
+      if (s) codes.push_back(s->code());
+      else ADD_FAILURE() << "a status event that is no NetStatusEvent";
+    });
     nc.client["onEcho"] = [this](const std::vector<Value>& a) { echoes.push_back(a.empty() ? "" : a[0].toText()); };
     nc.client["onShout"] = [this](const std::vector<Value>& a) { shouts.push_back(a.empty() ? "" : a[0].toText()); };
   }
@@ -58,6 +61,7 @@ struct Client {
     return false;
   }
   NetConnection nc;
+  platform::core::Subscription status;
   std::vector<std::string> codes, echoes, shouts;
 };
 
