@@ -56,7 +56,7 @@ std::shared_ptr<MusicPanel> MusicPanel::create(framework::Panels& host, const st
 void MusicPanel::listen(const std::shared_ptr<display::DisplayObject>& target, const char* type,
                         std::function<void(display::MouseEvent&)> fn) {
   subs_.push_back(target->subscribe(type, [fn = std::move(fn)](platform::core::Event& e) {
-    if (auto* m = dynamic_cast<display::MouseEvent*>(&e)) fn(*m);
+    if (auto* m = e.as<display::MouseEvent>()) fn(*m);
   }));
 }
 
@@ -64,6 +64,27 @@ void MusicPanel::build() {
   setName("MusicPanel");
   framework::loadPanelsArt();
   loadMusicArt();
+  findParts();
+  buildTrackList();
+  buildPlayer();
+  setVisible(false);
+  setAlpha(0);
+
+  makeButtons();
+  listenToWindow();
+  listenToVolume();
+  listenToTrack();
+  listenToStage();
+
+  tip_->addTip(exit_, "Exit");
+  tip_->addTip(progressStrip_, "0");
+  mute1_->setVisible(false);
+  volumeSet(100);
+  step_ = framework::AppRun::callback([this] { step(); });
+  framework::AppRun::addFunction(step_);
+}
+
+void MusicPanel::findParts() {
   art_ = platform::art::ArtLibrary::shared().create("$MusicPanel");
   addChild(art_);
   bg_ = child<display::DisplayObject>(*art_, "f_bg");
@@ -79,8 +100,10 @@ void MusicPanel::build() {
   progress_ = child<display::MovieClip>(*art_, "f_progressBar");
   combo_ = child<display::Sprite>(*art_, "f_comboBox");
   trackText_ = child<display::TextField>(*combo_, "f_text");
+}
 
-  // The tip manager and the track list, which hangs below the combo box over the rest.
+// The tip manager and the track list, which hangs below the combo box over the rest.
+void MusicPanel::buildTrackList() {
   auto me = std::static_pointer_cast<display::DisplayObjectContainer>(self());
   tip_ = std::make_unique<framework::Tip>(me);
   list_ = framework::ListEx::create([] { return framework::ButtonEx::fromArt("$MusicItemBg"); });
@@ -88,21 +111,28 @@ void MusicPanel::build() {
   list_->setPosition(combo_->x(), combo_->y() + combo_->height());
   addChild(list_);
   subs_.push_back(list_->subscribe(framework::ListExEvent::SELECT_LIST, [this](platform::core::Event& e) {
-    const std::string label = static_cast<framework::ListExEvent&>(e).label();
+    auto* selected = e.as<framework::ListExEvent>();
+    if (!selected) {
+      platform::core::log::error("music: a track list selection came without its label (" + e.type() + ")");
+      return;
+    }
+    const std::string label = selected->label();
     trackText_->setText(label);
     closeList();
     playMusic(label, true);
   }));
+}
 
+void MusicPanel::buildPlayer() {
   player_ = std::make_unique<MediaPlayer>();
   subs_.push_back(player_->subscribe(framework::MediaPlayerEvent::SoundComplete,
                                      [this](platform::core::Event&) { onPassEnd(); }));
   subs_.push_back(player_->subscribe(framework::MediaPlayerEvent::SoundChannelError, [](platform::core::Event&) {
     Kel::createAlert(Kel::getDictID("CHECK_SOUND_CARD"), "", framework::Close::Shown, framework::Modal::No);
   }));
-  setVisible(false);
-  setAlpha(0);
+}
 
+void MusicPanel::makeButtons() {
   for (const auto& b : {exit_, dragBar_, knob_, volumeDown_, volumeUp_, mute2_, combo_, volumeStrip_, progressStrip_})
     b->setButtonMode(true);
   for (const auto& b : {exit_, knob_, volumeDown_, volumeUp_, mute2_, combo_}) b->setMouseChildren(false);
@@ -110,7 +140,10 @@ void MusicPanel::build() {
     m1->setButtonMode(true);
     m1->setMouseChildren(false);
   }
+}
 
+// The background, the exit button and the drag bar that moves the window.
+void MusicPanel::listenToWindow() {
   listen(bg_, display::MouseEvent::CLICK, [this](display::MouseEvent&) { closeList(); });
   listen(exit_, display::MouseEvent::CLICK, [this](display::MouseEvent&) {
     closeList();
@@ -126,6 +159,10 @@ void MusicPanel::build() {
     stopDrag();
     if (visible()) framework::fadePanel(self(), FADE_SECONDS, OPEN_ALPHA);
   });
+}
+
+// The knob, the hold-to-repeat buttons, the mute switch and the click strip.
+void MusicPanel::listenToVolume() {
   listen(knob_, display::MouseEvent::MOUSE_DOWN, [this](display::MouseEvent&) {
     closeList();
     dragOffset_ = knob_->mouseX();
@@ -166,6 +203,10 @@ void MusicPanel::build() {
     const double x = std::clamp(std::trunc(volumeStrip_->mouseX()), STRIP_MIN_X, STRIP_MIN_X + STRIP_RANGE);
     volumeSet(static_cast<std::int32_t>(std::trunc((x - STRIP_MIN_X) / STRIP_RANGE * 100)));
   });
+}
+
+// The progress strip that seeks and tells where it would, and the combo box with the track list.
+void MusicPanel::listenToTrack() {
   listen(progressStrip_, display::MouseEvent::CLICK, [this](display::MouseEvent&) {
     closeList();
     if (label_.empty()) return;
@@ -179,18 +220,14 @@ void MusicPanel::build() {
     if (list_->status() == framework::ListEx::Open) list_->closeList();
     else list_->openList();
   });
+}
+
+void MusicPanel::listenToStage() {
   subs_.push_back(Kel::bus().subscribe(framework::SET_PANELS_SCALE, [this](platform::core::Event&) { centre(); }));
   // A release anywhere ends a drag or a hold, wherever the pointer went meanwhile.
   onStage_ = framework::whenOnStage(*this, [this] {
     stageUp_ = stage()->subscribe(display::MouseEvent::MOUSE_UP, [this](platform::core::Event&) { endHolds(); });
   });
-
-  tip_->addTip(exit_, "Exit");
-  tip_->addTip(progressStrip_, "0");
-  mute1_->setVisible(false);
-  volumeSet(100);
-  step_ = framework::AppRun::callback([this] { step(); });
-  framework::AppRun::addFunction(step_);
 }
 
 double MusicPanel::width() const { return bg_ ? bg_->width() : 0; }

@@ -103,6 +103,15 @@ class MusicPanel : public platform::display::Sprite, public framework::MusicPane
     std::string label;
     std::string path;
   };
+  // The steps of build(), in their order.
+  void findParts();
+  void buildTrackList();
+  void buildPlayer();
+  void makeButtons();
+  void listenToWindow();
+  void listenToVolume();
+  void listenToTrack();
+  void listenToStage();
   int find(const std::string& label) const;
   void slideKnob(std::int32_t volume);
   void onPassEnd();

@@ -1,6 +1,7 @@
 // The media server's application host, driven by the client's own NetConnection over loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +46,11 @@ class EchoService : public Service {
 
 struct Client {
   explicit Client(platform::core::Runtime& rt) : nc(rt) {
-    nc.addEventListener(NetStatusEvent::NET_STATUS,
-                        [this](platform::core::Event& e) { codes.push_back(static_cast<NetStatusEvent&>(e).code()); });
+    status = nc.subscribe(NetStatusEvent::NET_STATUS, [this](platform::core::Event& e) {
+      auto* s = e.as<NetStatusEvent>();
+      if (s) codes.push_back(s->code());
+      else ADD_FAILURE() << "a status event that is no NetStatusEvent";
+    });
     nc.client["onEcho"] = [this](const std::vector<Value>& a) { echoes.push_back(a.empty() ? "" : a[0].toText()); };
     nc.client["onShout"] = [this](const std::vector<Value>& a) { shouts.push_back(a.empty() ? "" : a[0].toText()); };
   }
@@ -57,6 +61,7 @@ struct Client {
     return false;
   }
   NetConnection nc;
+  platform::core::Subscription status;
   std::vector<std::string> codes, echoes, shouts;
 };
 
@@ -168,6 +173,100 @@ TEST(HouseMedia, TheMediaServerNameReachesTheHostsApplications) {
   platform::core::Settings::instance().clear("connect-to");
   ASSERT_TRUE(done);
   EXPECT_EQ(c.codes.front(), "NetConnection.Connect.Success");
+}
+
+// A table's game service, spoken to as a client would: every request goes as "serverHandlerAMF"
+// and every answer comes back as "dadadaamf" with its action inside.
+class HouseGame : public ::testing::Test {
+ protected:
+  struct Player {
+    explicit Player(platform::core::Runtime& rt) : c(rt) {
+      c.nc.client["dadadaamf"] = [this](const std::vector<Value>& a) {
+        if (a.empty()) return Value();
+        const std::string action = a[0].get("action").toText();
+        heard.push_back(action == "errMsg" ? "errMsg " + a[0].get("Msg").toText() : action);
+        return Value();
+      };
+    }
+    bool heardOf(const std::string& what) const {
+      return std::find(heard.begin(), heard.end(), what) != heard.end();
+    }
+    Client c;
+    std::vector<std::string> heard;
+    std::string sid;
+  };
+
+  void SetUp() override {
+    HouseOptions o;
+    o.httpPort = 0;
+    o.rtmpPort = 0;
+    house_ = std::make_unique<House>(loop.runtime, o);
+    ASSERT_TRUE(house_->start().ok());
+  }
+  std::string tableUrl() const {
+    return "rtmp://127.0.0.1:" + std::to_string(house_->rtmpPort()) + "/" + game::GameService::PATH + "1";
+  }
+  // A connection to table 1 that has logged in with the account's session.
+  std::unique_ptr<Player> seated(const std::string& account, const std::string& password) {
+    auto p = std::make_unique<Player>(loop.runtime);
+    p->sid = house_->accounts().login(account, "vip", password).value_or("");
+    p->c.nc.connect(tableUrl());
+    EXPECT_TRUE(loop.pumpUntil([&] { return p->c.saw("NetConnection.Connect.Success"); })) << account;
+    ask(*p, "login");
+    EXPECT_TRUE(loop.pumpUntil([&] { return p->heardOf("onLogin"); })) << account;
+    return p;
+  }
+  void ask(Player& p, const std::string& action) {
+    p.c.nc.call("serverHandlerAMF", nullptr, Value::object({{"action", action}, {"sid", p.sid}}));
+  }
+  // What the player heard after the action, up to the answer of a table list asked for behind it.
+  std::vector<std::string> answerTo(Player& p, const std::string& action) {
+    p.heard.clear();
+    ask(p, action);
+    ask(p, "tableList");
+    EXPECT_TRUE(loop.pumpUntil([&] { return p.heardOf("onTableList"); })) << action;
+    std::vector<std::string> heard;
+    for (const std::string& h : p.heard) {
+      if (h == "onTableList") break;
+      if (h != "chk" && h != "onUpdate") heard.push_back(h);
+    }
+    return heard;
+  }
+
+  testsupport::ManualLoop loop;
+  std::unique_ptr<House> house_;
+};
+
+TEST_F(HouseGame, ActionsAreServedByNameAndTheTablesCommandsByRole) {
+  auto seat = seated("player1", "pass1111");
+  auto master = seated("master1", "pass3333");
+  struct Case {
+    Player* who;
+    std::string action;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      // An action the table does not know goes unanswered, and the connection stays.
+      {seat.get(), "noSuchAction", {}},
+      // The table's commands are a master's or a host's only.
+      {seat.get(), "CleanRoadmap", {"errMsg NO_PRIVILEGE"}},
+      {master.get(), "CleanRoadmap", {}},
+      {seat.get(), "userInfo", {"onUserInfo"}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(answerTo(*k.who, k.action), k.heard) << k.action;
+  auto& service = *house_->gameService(1);
+  EXPECT_EQ(service.received("CleanRoadmap"), 2u);
+  EXPECT_EQ(service.received("noSuchAction"), 1u);
+  EXPECT_FALSE(seat->c.saw("NetConnection.Connect.Closed"));
+
+  // A request from a connection that never logged in ends it, after telling it why.
+  Player stranger(loop.runtime);
+  stranger.sid = seat->sid;
+  stranger.c.nc.connect(tableUrl());
+  ASSERT_TRUE(loop.pumpUntil([&] { return stranger.c.saw("NetConnection.Connect.Success"); }));
+  ask(stranger, "userInfo");
+  ASSERT_TRUE(loop.pumpUntil([&] { return stranger.c.saw("NetConnection.Connect.Closed"); }));
+  EXPECT_EQ(stranger.heard, (std::vector<std::string>{"errMsg SID_IS_NOT_EXIST"}));
 }
 
 }  // namespace

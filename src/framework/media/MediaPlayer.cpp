@@ -145,10 +145,10 @@ void MediaPlayer::startDownload(const std::string& url) {
   http::Request request;
   request.url = url;
   const std::uint64_t serial = loadSerial_;
-  std::weak_ptr<void> alive = aliveToken();
-  requestClient_ = core::WeakRef<http::HttpClient>(&client, client.aliveToken());
+  auto alive = core::weakRef(*this);
+  requestClient_ = core::weakRef(client);
   requestId_ = client.send(std::move(request), [this, alive, serial](core::Result<http::Response> answer) {
-    if (alive.expired() || serial != loadSerial_) return;
+    if (!alive || serial != loadSerial_) return;
     requestId_ = 0;
     if (!answer) {
       loadFinished(serial, answer.error());
@@ -160,9 +160,9 @@ void MediaPlayer::startDownload(const std::string& url) {
 
 void MediaPlayer::startFileRead(const std::string& path) {
   const std::uint64_t serial = loadSerial_;
-  std::weak_ptr<void> alive = aliveToken();
+  auto alive = core::weakRef(*this);
   auto read = [this, alive, serial, path] {
-    if (alive.expired() || serial != loadSerial_) return;
+    if (!alive || serial != loadSerial_) return;
     loadFinished(serial, readAppFile(path));
   };
   // Delivered later on the loop, as a download would be: the caller's statements after
@@ -236,20 +236,20 @@ void MediaPlayer::play(int loops, double startTime) {
   }
   channel_ = started.value();
   if (!channel_) {
-    std::weak_ptr<void> alive = aliveToken();
+    auto alive = core::weakRef(*this);
     MediaPlayerEvent e(MediaPlayerEvent::SoundChannelError);
     dispatchEvent(e);
-    if (alive.expired()) return;
+    if (!alive) return;
   }
   if (channel_) {
-    std::weak_ptr<void> alive = aliveToken();
+    auto alive = core::weakRef(*this);
     const media::Channel* which = channel_.get();
     channel_->setOnComplete([this, alive, which] {
-      if (!alive.expired()) passEnded(which);
+      if (alive) passEnded(which);
     });
     // A play that waits for the bytes fails only when they land: the same outcome as at once.
     channel_->setOnStartFailed([this, alive, which](const core::Error* error) {
-      if (alive.expired() || channel_.get() != which) return;
+      if (!alive || channel_.get() != which) return;
       channel_.reset();
       if (error) {
         deviceFailed(*error);
@@ -318,11 +318,11 @@ double MediaPlayer::stop() {
 
 void MediaPlayer::passEnded(const media::Channel* which) {
   if (which != channel_.get()) return;  // a channel replaced since cannot end this play
-  std::weak_ptr<void> alive = aliveToken();
+  auto alive = core::weakRef(*this);
   lastCall_ = LastCall::None;
   MediaPlayerEvent e(MediaPlayerEvent::SoundComplete);
   dispatchEvent(e);
-  if (alive.expired()) return;
+  if (!alive) return;
   // A listener that stopped the player (and did not play again) has the last word: no further
   // pass starts. One that loaded and played another source has it started over from 0 below.
   const bool stoppedByListener = lastCall_ == LastCall::Stop;

@@ -116,28 +116,27 @@ TableLimits GameService::limitsOf(const Client& c) const {
   return l;
 }
 
+const std::map<std::string, GameService::Action> GameService::kActions = {
+    {"userInfo", {&GameService::userInfo}},
+    {"tableList", {&GameService::tableList}},
+    {"videoLink", {&GameService::videoLink}},
+    {"bet", {&GameService::takeBet}},
+    {"setChipValue", {&GameService::setChipValue}},
+    {"setMidata", {&GameService::setMidata}},
+    {"OpenPoker", {&GameService::openPoker}},
+    {"ChangeDealer", {&GameService::changeDealer, true}},
+    {"CleanRoadmap", {&GameService::cleanRoadmap, true}},
+    {"setDealing", {&GameService::setDealing, true}},
+};
+
 void GameService::request(ServerSession& s, const Value& m) {
   Client* c = clientOf(s);
   if (!c) return;
   const std::string action = m.get("action").toText();
   const std::string sid = m.get("sid").toText();
   ++received_[action];
-  if (action == "login") {
-    auto account = accounts_.accountOf(sid);
-    if (!account) {
-      send(s, "errMsg", Value::object({{"Msg", "SID_IS_NOT_EXIST"}}));
-      s.close();
-      return;
-    }
-    c->sid = sid;
-    c->accountId = account->id;
-    c->role = roleOf(*account);
-    if (m.get("mode").toText() == "upSeat") c->role = c->role == "seat" ? "observer" : c->role;
-    c->loggedIn = true;
-    if (c->role != "observer") c->seat = nextSeat_++;
-    send(s, "onLogin", Value::object({{"status", "ok"}}));
-    return;
-  }
+  // Logging in names the session that every later request must carry.
+  if (action == "login") return login(s, *c, m);
   // Every other request must come from the session this connection logged in with, and that
   // session must still be alive. Otherwise the client is told and the connection ends: a request
   // dropped in silence (a bet above all) would leave the table waiting for an answer.
@@ -150,97 +149,133 @@ void GameService::request(ServerSession& s, const Value& m) {
   auto account = accounts_.accountOf(sid);
   if (!account) return;
   Player& p = player(c->accountId);
-  if (action == "userInfo") {
-    const TableLimits l = limitsOf(*c);
-    Value u = Value::object();
-    u.set("userName", account->name);
-    u.set("userID", account->id);
-    u.set("credit", accounts_.credit(sid).value_or(0));
-    u.set("payoff", p.payoff);
-    // The answer already holds the last settlement: the updates of this connection never repeat it.
-    c->payoffSentFor = p.settledSerial;
-    u.set("kick", c->role == "master" || c->role == "host" ? "N" : "Y");
-    u.set("chipList", p.chipList);
-    u.set("chipFilter", CHIP_FILTER);
-    u.set("currencyPic", currencySign(*account));
-    u.set("currencyRate", 1);
-    u.set("min", l.min);
-    u.set("max", l.max);
-    u.set("tie", l.tie);
-    u.set("pair", l.pair);
-    u.set("ou", l.ou);
-    u.set("eitherPair", l.eitherPair);
-    u.set("perfectPair", l.perfectPair);
-    send(s, "onUserInfo", u);
-  } else if (action == "tableList") {
-    const TableLimits l = limitsOf(*c);
-    Value t = Value::object();
-    t.set("vip", c->role == "master" ? "3" : c->role == "host" ? "2" : "0");
-    t.set("max", l.max);
-    t.set("min", l.min);
-    t.set("tieMax", l.tie);
-    t.set("pairMax", l.pair);
-    t.set("ouMax", l.ou);
-    t.set("eitherPairMax", l.eitherPair);
-    t.set("perfectPairMax", l.perfectPair);
-    t.set("seatID", c->seat);
-    t.set("maxProfit", 0);
-    t.set("max2", 0);
-    t.set("min2", 0);
-    t.set("jpPoker", "");
-    send(s, "onTableList", t);
-  } else if (action == "videoLink") {
-    send(s, "onVideoLink", Value::object({{"ip0", videoHost_}, {"ip1", videoHost_}}));
-    // A player back in the middle of a round finds the bets that are already on the table.
-    if (p.roundSerial == table_.round().get("roundSerial").toText() && !p.stakes.empty()) {
-      Value chips = Value::object();
-      for (auto [type, amount] : p.stakes) chips.set("b" + std::to_string(type), amount);
-      send(s, "onRestoreChips", chips);
-    }
-    seatsChanged();
-    sendUpdate(*c);
-  } else if (action == "bet") {
-    ++betsReceived_[c->accountId];
-    // A bet sent again (the client's reply was lost on the way) is answered again, not booked again.
-    const Value& bs = m.get("bs");
-    if (!bs.isNone()) {
-      auto done = c->replies.find(bs.toNumber());
-      if (done != c->replies.end()) return replyBet(s.id(), done->second.clone(), false);
-    }
-    bet(*c, m);
-  } else if (action == "setChipValue") {
-    const std::string list = m.get("chipList").toText();
-    if (isChipList(list)) {
-      p.chipList = list;
-      send(s, "onSetChip", Value::object({{"status", "ok"}, {"chipList", list}}));
-    } else {
-      send(s, "onSetChip", Value::object({{"status", "failed"}}));
-    }
-  } else if (action == "setMidata") {
-    // The drag fields go to every other seat at the top level of the message.
-    const Value drag = m.get("midata");
-    for (auto& [id, other] : clients_) {
-      if (other.session == &s || !other.loggedIn) continue;
-      Value pushed = Value::object();
-      for (const auto& [k, v] : drag.entries()) pushed.set(k, v);
-      send(*other.session, "pushMidata", pushed);
-    }
-  } else if (action == "OpenPoker") {
-    std::vector<std::string> flags;
-    for (const Value& f : m.get("opoker").items()) flags.push_back(f.toText());
-    if (table_.round().get("miName").toText() == c->accountId) table_.openCards(flags);
-  } else if (action == "ChangeDealer" || action == "CleanRoadmap" || action == "setDealing") {
-    if (c->role != "master" && c->role != "host") {
-      send(s, "errMsg", Value::object({{"Msg", "NO_PRIVILEGE"}}));
-      return;
-    }
-    if (action == "ChangeDealer") table_.changeDealer(kDealers[++dealerNo_ % 5]);
-    else if (action == "CleanRoadmap") table_.cleanRoad();
-    else table_.dealNow();
-  } else {
+  auto it = kActions.find(action);
+  if (it == kActions.end()) {
     log::debug("house game: unknown request " + action);
+    return;
+  }
+  if (it->second.command && c->role != "master" && c->role != "host") {
+    send(s, "errMsg", Value::object({{"Msg", "NO_PRIVILEGE"}}));
+    return;
+  }
+  (this->*it->second.handler)(Request{s, *c, m, *account, p});
+}
+
+void GameService::login(ServerSession& s, Client& c, const Value& m) {
+  const std::string sid = m.get("sid").toText();
+  auto account = accounts_.accountOf(sid);
+  if (!account) {
+    send(s, "errMsg", Value::object({{"Msg", "SID_IS_NOT_EXIST"}}));
+    s.close();
+    return;
+  }
+  c.sid = sid;
+  c.accountId = account->id;
+  c.role = roleOf(*account);
+  if (m.get("mode").toText() == "upSeat") c.role = c.role == "seat" ? "observer" : c.role;
+  c.loggedIn = true;
+  if (c.role != "observer") c.seat = nextSeat_++;
+  send(s, "onLogin", Value::object({{"status", "ok"}}));
+}
+
+void GameService::userInfo(const Request& r) {
+  const TableLimits l = limitsOf(r.client);
+  Value u = Value::object();
+  u.set("userName", r.account.name);
+  u.set("userID", r.account.id);
+  u.set("credit", accounts_.credit(r.client.sid).value_or(0));
+  u.set("payoff", r.player.payoff);
+  // The answer already holds the last settlement: the updates of this connection never repeat it.
+  r.client.payoffSentFor = r.player.settledSerial;
+  u.set("kick", r.client.role == "master" || r.client.role == "host" ? "N" : "Y");
+  u.set("chipList", r.player.chipList);
+  u.set("chipFilter", CHIP_FILTER);
+  u.set("currencyPic", currencySign(r.account));
+  u.set("currencyRate", 1);
+  u.set("min", l.min);
+  u.set("max", l.max);
+  u.set("tie", l.tie);
+  u.set("pair", l.pair);
+  u.set("ou", l.ou);
+  u.set("eitherPair", l.eitherPair);
+  u.set("perfectPair", l.perfectPair);
+  send(r.session, "onUserInfo", u);
+}
+
+void GameService::tableList(const Request& r) {
+  const TableLimits l = limitsOf(r.client);
+  const std::string& role = r.client.role;
+  Value t = Value::object();
+  t.set("vip", role == "master" ? "3" : role == "host" ? "2" : "0");
+  t.set("max", l.max);
+  t.set("min", l.min);
+  t.set("tieMax", l.tie);
+  t.set("pairMax", l.pair);
+  t.set("ouMax", l.ou);
+  t.set("eitherPairMax", l.eitherPair);
+  t.set("perfectPairMax", l.perfectPair);
+  t.set("seatID", r.client.seat);
+  t.set("maxProfit", 0);
+  t.set("max2", 0);
+  t.set("min2", 0);
+  t.set("jpPoker", "");
+  send(r.session, "onTableList", t);
+}
+
+void GameService::videoLink(const Request& r) {
+  send(r.session, "onVideoLink", Value::object({{"ip0", videoHost_}, {"ip1", videoHost_}}));
+  // A player back in the middle of a round finds the bets that are already on the table.
+  const Player& p = r.player;
+  if (p.roundSerial == table_.round().get("roundSerial").toText() && !p.stakes.empty()) {
+    Value chips = Value::object();
+    for (auto [type, amount] : p.stakes) chips.set("b" + std::to_string(type), amount);
+    send(r.session, "onRestoreChips", chips);
+  }
+  seatsChanged();
+  sendUpdate(r.client);
+}
+
+void GameService::takeBet(const Request& r) {
+  ++betsReceived_[r.client.accountId];
+  // A bet sent again (the client's reply was lost on the way) is answered again, not booked again.
+  const Value& bs = r.message.get("bs");
+  if (!bs.isNone()) {
+    auto done = r.client.replies.find(bs.toNumber());
+    if (done != r.client.replies.end()) return replyBet(r.session.id(), done->second.clone(), false);
+  }
+  bet(r.client, r.message);
+}
+
+void GameService::setChipValue(const Request& r) {
+  const std::string list = r.message.get("chipList").toText();
+  if (isChipList(list)) {
+    r.player.chipList = list;
+    send(r.session, "onSetChip", Value::object({{"status", "ok"}, {"chipList", list}}));
+  } else {
+    send(r.session, "onSetChip", Value::object({{"status", "failed"}}));
   }
 }
+
+void GameService::setMidata(const Request& r) {
+  // The drag fields go to every other seat at the top level of the message.
+  const Value drag = r.message.get("midata");
+  for (auto& [id, other] : clients_) {
+    if (other.session == &r.session || !other.loggedIn) continue;
+    Value pushed = Value::object();
+    for (const auto& [k, v] : drag.entries()) pushed.set(k, v);
+    send(*other.session, "pushMidata", pushed);
+  }
+}
+
+void GameService::openPoker(const Request& r) {
+  std::vector<std::string> flags;
+  for (const Value& f : r.message.get("opoker").items()) flags.push_back(f.toText());
+  if (table_.round().get("miName").toText() == r.client.accountId) table_.openCards(flags);
+}
+
+void GameService::changeDealer(const Request&) { table_.changeDealer(kDealers[++dealerNo_ % 5]); }
+void GameService::cleanRoadmap(const Request&) { table_.cleanRoad(); }
+void GameService::setDealing(const Request&) { table_.dealNow(); }
 
 void GameService::bet(Client& c, const Value& m) {
   const std::string sid = c.sid;

@@ -110,7 +110,34 @@ class GameService : public Service {
     std::string roundSerial;
   };
 
+  // One request from a logged-in connection, with what its handler reads.
+  struct Request {
+    ServerSession& session;
+    Client& client;
+    const platform::core::Value& message;
+    const Account& account;
+    Player& player;
+  };
+  using Handler = void (GameService::*)(const Request&);
+  struct Action {
+    Handler handler = nullptr;
+    bool command = false;  // one of the table's commands: a master's or a host's only
+  };
+  // Every action a logged-in connection may send, by name.
+  static const std::map<std::string, Action> kActions;
+
   void request(ServerSession& s, const platform::core::Value& env);
+  void login(ServerSession& s, Client& c, const platform::core::Value& m);
+  void userInfo(const Request& r);
+  void tableList(const Request& r);
+  void videoLink(const Request& r);
+  void takeBet(const Request& r);
+  void setChipValue(const Request& r);
+  void setMidata(const Request& r);
+  void openPoker(const Request& r);
+  void changeDealer(const Request& r);
+  void cleanRoadmap(const Request& r);
+  void setDealing(const Request& r);
   void send(ServerSession& s, const std::string& action, platform::core::Value data = platform::core::Value::object());
   void sendUpdate(Client& c);
   void onRound(const platform::core::Value& round);

@@ -23,21 +23,6 @@ Value domainMap(const Hall& h, bool empty) {
   return map;
 }
 
-const std::map<std::string, GatewayKind>& gatewayOf() {
-  static const std::map<std::string, GatewayKind> m = {
-      {"Member.getLoginCode", GatewayKind::Platform},  {"Member.checkVersion", GatewayKind::Platform},
-      {"Member.getServerIP", GatewayKind::Platform},   {"Member.getDomainList", GatewayKind::Member},
-      {"Member.MobileActivate", GatewayKind::Member},  {"Member.decrypt", GatewayKind::Member},
-      {"Member.encrypt", GatewayKind::Member},         {"Member.loginCheck", GatewayKind::Member},
-  };
-  return m;
-}
-
-bool servedBy(GatewayKind gateway, const std::string& method) {
-  auto it = gatewayOf().find(method);
-  return it != gatewayOf().end() && it->second == gateway;
-}
-
 // The media server look-up comes in two forms: the scheme probe sends nothing, a hall's look-up
 // its lobby-type code ("1" to "4"), "2" and its extra text. Anything else is a client fault.
 bool argumentsFit(const std::string& method, const std::vector<Value>& args) {
@@ -68,68 +53,80 @@ std::vector<MemberService::Call> MemberService::calls() const {
   return calls_;
 }
 
+const std::map<std::string, MemberService::Method> MemberService::kMethods = {
+    {"Member.getLoginCode", {GatewayKind::Platform, &MemberService::loginCodes}},
+    {"Member.checkVersion", {GatewayKind::Platform, &MemberService::versionState}},
+    {"Member.getServerIP", {GatewayKind::Platform, &MemberService::serverIp}},
+    {"Member.getDomainList", {GatewayKind::Member, &MemberService::domainList}},
+    {"Member.MobileActivate", {GatewayKind::Member, &MemberService::mobileActivate}},
+    {"Member.decrypt", {GatewayKind::Member, &MemberService::sessionCipher}},
+    {"Member.encrypt", {GatewayKind::Member, &MemberService::sessionCipher}},
+    {"Member.loginCheck", {GatewayKind::Member, &MemberService::loginCheck}},
+};
+
 MemberService::Answer MemberService::call(GatewayKind gateway, const std::string& method, const std::vector<Value>& args) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back({gateway, method, args});
   }
-  if (!servedBy(gateway, method)) return {true, gatewayFault("Server.ResourceNotFound", "no method " + method)};
+  auto served = kMethods.find(method);
+  if (served == kMethods.end() || served->second.gateway != gateway)
+    return {true, gatewayFault("Server.ResourceNotFound", "no method " + method)};
   if (!argumentsFit(method, args))
     return {true, gatewayFault("Server.BadArguments", "wrong arguments for " + method)};
   const Faults f = faults();
   if (f.fault.count(method)) return {true, gatewayFault("Server.Fault", "fault switched on for " + method)};
   if (f.eventFalse.count(method)) return {false, result(false)};
-  bool known = true;
-  Value v = answer(method, args, known);
-  if (!known) return {true, gatewayFault("Server.ResourceNotFound", "no method " + method)};
-  return {false, v};
+  return {false, (this->*served->second.answer)(method, args)};
 }
 
-Value MemberService::answer(const std::string& method, const std::vector<Value>& args, bool& known) {
-  if (method == "Member.getLoginCode") {
-    Value data = Value::object();
-    for (const Hall& h : accounts_.halls()) data.set(h.hallId, h.code);
-    Value r = result(true);
-    r.set("data", data);
-    return r;
-  }
-  if (method == "Member.checkVersion") {
-    Value r = result(true);
-    const int device = args.empty() ? -1 : args[0].toInt32();
-    r.set("data", Value::object({{"State", accounts_.versionStateFor(device)}}));
-    return r;
-  }
-  if (method == "Member.getServerIP") {
-    const Site s = accounts_.site();
-    Value r = result(true);
-    r.set("data", Value::object({{"ip", s.mediaServer}, {"lineType", s.lineType}}));
-    return r;
-  }
-  if (method == "Member.getDomainList") {
-    auto hall = accounts_.hallByCode(arg(args, 0));
-    if (!hall) return result(false);
-    Value r = result(true);
-    r.set("domain", domainMap(*hall, faults().noDomains.count(method) > 0));
-    return r;
-  }
-  if (method == "Member.MobileActivate") {
-    auto hall = accounts_.activate(arg(args, 0));
-    if (!hall) return result(false);
-    Value r = result(true);
-    r.set("domain", domainMap(*hall, faults().noDomains.count(method) > 0));
-    return r;
-  }
-  if (method == "Member.decrypt" || method == "Member.encrypt") {
-    if (arg(args, 1) != accounts_.site().passPhrase) return result(false);
-    auto sid = method == "Member.decrypt" ? accounts_.decrypt(arg(args, 0)) : accounts_.encrypt(arg(args, 0));
-    if (!sid) return result(false);
-    Value r = result(true);
-    r.set("sid", *sid);
-    return r;
-  }
-  if (method == "Member.loginCheck") return result(accounts_.alive(arg(args, 0)));
-  known = false;
-  return Value();
+Value MemberService::loginCodes(const std::string&, const Args&) {
+  Value data = Value::object();
+  for (const Hall& h : accounts_.halls()) data.set(h.hallId, h.code);
+  Value r = result(true);
+  r.set("data", data);
+  return r;
 }
+
+Value MemberService::versionState(const std::string&, const Args& args) {
+  Value r = result(true);
+  const int device = args.empty() ? -1 : args[0].toInt32();
+  r.set("data", Value::object({{"State", accounts_.versionStateFor(device)}}));
+  return r;
+}
+
+Value MemberService::serverIp(const std::string&, const Args&) {
+  const Site s = accounts_.site();
+  Value r = result(true);
+  r.set("data", Value::object({{"ip", s.mediaServer}, {"lineType", s.lineType}}));
+  return r;
+}
+
+Value MemberService::domainList(const std::string& method, const Args& args) {
+  return domainsOf(method, accounts_.hallByCode(arg(args, 0)));
+}
+
+Value MemberService::mobileActivate(const std::string& method, const Args& args) {
+  return domainsOf(method, accounts_.activate(arg(args, 0)));
+}
+
+Value MemberService::domainsOf(const std::string& method, const std::optional<Hall>& hall) {
+  if (!hall) return result(false);
+  Value r = result(true);
+  r.set("domain", domainMap(*hall, faults().noDomains.count(method) > 0));
+  return r;
+}
+
+// Decrypts or encrypts a session id, for the holder of the site's pass phrase only.
+Value MemberService::sessionCipher(const std::string& method, const Args& args) {
+  if (arg(args, 1) != accounts_.site().passPhrase) return result(false);
+  auto sid = method == "Member.decrypt" ? accounts_.decrypt(arg(args, 0)) : accounts_.encrypt(arg(args, 0));
+  if (!sid) return result(false);
+  Value r = result(true);
+  r.set("sid", *sid);
+  return r;
+}
+
+Value MemberService::loginCheck(const std::string&, const Args& args) { return result(accounts_.alive(arg(args, 0))); }
 
 }  // namespace house

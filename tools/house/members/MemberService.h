@@ -4,7 +4,9 @@
 // is what the app reads from each call. Faults (the gateway's onStatus) are for calls the
 // gateway does not know, and for the test switch below.
 
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,7 +57,23 @@ class MemberService {
   Faults faults() const;
 
  private:
-  platform::core::Value answer(const std::string& method, const std::vector<platform::core::Value>& args, bool& known);
+  using Args = std::vector<platform::core::Value>;
+  using Handler = platform::core::Value (MemberService::*)(const std::string& method, const Args& args);
+  struct Method {
+    GatewayKind gateway;
+    Handler answer;
+  };
+  // Every method either gateway serves, by name, with the gateway that serves it.
+  static const std::map<std::string, Method> kMethods;
+
+  platform::core::Value loginCodes(const std::string& method, const Args& args);
+  platform::core::Value versionState(const std::string& method, const Args& args);
+  platform::core::Value serverIp(const std::string& method, const Args& args);
+  platform::core::Value domainList(const std::string& method, const Args& args);
+  platform::core::Value mobileActivate(const std::string& method, const Args& args);
+  platform::core::Value sessionCipher(const std::string& method, const Args& args);
+  platform::core::Value loginCheck(const std::string& method, const Args& args);
+  platform::core::Value domainsOf(const std::string& method, const std::optional<Hall>& hall);
 
   Accounts& accounts_;
   mutable std::mutex mutex_;

@@ -2,6 +2,7 @@
 // Shared by the AMF0 and AMF3 halves of the codec; not part of the public interface.
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -46,6 +47,42 @@ inline void closeNesting(Slot& slot, std::size_t depth, std::size_t& peak) {
   slot.height = peak - depth + 1;
   peak = std::max(outer, peak);
 }
+
+// The AMF0 markers and key rules, shared by its reader and writer.
+namespace amf0 {
+
+enum Marker : std::uint8_t {
+  kNumber = 0x00,
+  kBoolean = 0x01,
+  kString = 0x02,
+  kObject = 0x03,
+  kMovieClip = 0x04,
+  kNull = 0x05,
+  kUndefined = 0x06,
+  kReference = 0x07,
+  kEcmaArray = 0x08,
+  kObjectEnd = 0x09,
+  kStrictArray = 0x0A,
+  kDate = 0x0B,
+  kLongString = 0x0C,
+  kUnsupported = 0x0D,
+  kRecordSet = 0x0E,
+  kXmlDocument = 0x0F,
+  kTypedObject = 0x10,
+  kSwitchToAmf3 = 0x11,
+};
+
+// The index an ECMA array key names, when it is a plain one ("0", "17"; not "01", "-1", "+1").
+inline bool arrayIndex(const std::string& key, std::size_t& index) {
+  if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return false;
+  std::uint64_t n = 0;
+  auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
+  if (ec != std::errc() || end != key.data() + key.size()) return false;
+  index = static_cast<std::size_t>(n);
+  return true;
+}
+
+}  // namespace amf0
 
 inline std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 inline std::uint32_t loadU32(const std::uint8_t* p) {

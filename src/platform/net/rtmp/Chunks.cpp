@@ -94,110 +94,91 @@ core::Result<void> ChunkReader::feed(const std::uint8_t* data, std::size_t size,
   return result;
 }
 
-core::Result<int> ChunkReader::readChunk(std::vector<Message>& out) {
-  const std::size_t avail = buf_.size() - pos_;
-  const std::uint8_t* p = buf_.data() + pos_;
-  if (avail < 1) return 0;
-  const unsigned fmt = p[0] >> 6;
-  std::uint32_t cs = p[0] & 0x3f;
-  std::size_t h = 1;
-  if (cs == 0) {
-    if (avail < 2) return 0;
-    cs = 64 + p[1];
-    h = 2;
-  } else if (cs == 1) {
-    if (avail < 3) return 0;
-    cs = 64 + p[1] + (std::uint32_t(p[2]) << 8);
-    h = 3;
+// The steps of readChunk, kept inline in it: they run once per chunk.
+inline bool ChunkReader::readBasicHeader(const std::uint8_t* p, std::size_t avail, ChunkHeader& h) {
+  if (avail < 1) return false;
+  h.form = p[0] >> 6;
+  h.chunkStream = p[0] & 0x3f;
+  h.basicBytes = 1;
+  if (h.chunkStream == 0) {
+    if (avail < 2) return false;
+    h.chunkStream = 64 + p[1];
+    h.basicBytes = 2;
+  } else if (h.chunkStream == 1) {
+    if (avail < 3) return false;
+    h.chunkStream = 64 + p[1] + (std::uint32_t(p[2]) << 8);
+    h.basicBytes = 3;
   }
-  if (avail < h + kHeaderSize[fmt]) return 0;
+  return true;
+}
 
-  auto it = streams_.find(cs);
-  StreamState* st = it == streams_.end() ? nullptr : &it->second;
-  if (fmt != 0 && (!st || !st->known)) {
-    return fail("chunk header form " + std::to_string(fmt) + " on unknown chunk stream " + std::to_string(cs));
-  }
-  const std::uint8_t* q = p + h;
-  bool extended = false;
-  std::uint32_t field = 0;
-  if (fmt == 3) {
-    extended = st->extended;
+inline ChunkReader::HeaderRead ChunkReader::readHeader(const std::uint8_t* p, std::size_t avail, ChunkHeader& h) {
+  if (!readBasicHeader(p, avail, h)) return HeaderRead::More;
+  const std::size_t fieldBytes = kHeaderSize[h.form];
+  if (avail < h.basicBytes + fieldBytes) return HeaderRead::More;
+
+  auto it = streams_.find(h.chunkStream);
+  h.stream = it == streams_.end() ? nullptr : &it->second;
+  if (h.form != 0 && (!h.stream || !h.stream->known)) return HeaderRead::UnknownStream;
+  const std::uint8_t* fields = p + h.basicBytes;
+  if (h.form == 3) {
+    // No timestamp field: the extended one comes whenever the stream's last header had it.
+    h.extended = h.stream->extended;
   } else {
-    if (st && st->inProgress) {
-      return fail("new message header before the message on chunk stream " + std::to_string(cs) + " ended");
-    }
-    field = be24(q);
-    extended = field == kTimestampEscape;
+    if (h.stream && h.stream->inProgress) return HeaderRead::InsideMessage;
+    h.field = be24(fields);
+    h.extended = h.field == kTimestampEscape;
   }
-  const std::size_t headerBytes = h + kHeaderSize[fmt] + (extended ? 4 : 0);
-  if (avail < headerBytes) return 0;
-  if (extended) field = be32(q + kHeaderSize[fmt]);
+  h.size = h.basicBytes + fieldBytes + (h.extended ? 4 : 0);
+  if (avail < h.size) return HeaderRead::More;
+  if (h.extended) h.field = be32(fields + fieldBytes);
+  return HeaderRead::Ready;
+}
 
-  // The header of the message this chunk belongs to, not yet committed.
-  std::uint32_t length = st ? st->length : 0;
-  std::uint8_t type = st ? st->type : 0;
-  std::uint32_t streamId = st ? st->streamId : 0;
-  std::uint32_t timestamp = st ? st->timestamp : 0;
-  std::uint32_t delta = st ? st->delta : 0;
-  const bool continuation = fmt == 3 && st->inProgress;
-  switch (fmt) {
+inline ChunkReader::MessageHeader ChunkReader::messageHeader(const ChunkHeader& h, const std::uint8_t* fields) {
+  MessageHeader m;
+  if (const StreamState* st = h.stream) m = {st->timestamp, st->delta, st->length, st->type, st->streamId};
+  switch (h.form) {
     case 0:
-      timestamp = field;
-      delta = field;
-      length = be24(q + 3);
-      type = q[6];
-      streamId = le32(q + 7);
+      m.timestamp = h.field;
+      m.delta = h.field;
+      m.length = be24(fields + 3);
+      m.type = fields[6];
+      m.streamId = le32(fields + 7);
       break;
     case 1:
-      delta = field;
-      timestamp += delta;
-      length = be24(q + 3);
-      type = q[6];
+      m.delta = h.field;
+      m.timestamp += m.delta;
+      m.length = be24(fields + 3);
+      m.type = fields[6];
       break;
     case 2:
-      delta = field;
-      timestamp += delta;
+      m.delta = h.field;
+      m.timestamp += m.delta;
       break;
     default:
-      if (!continuation) timestamp += delta;
+      // A form-3 chunk that starts a message repeats the last one's delta.
+      m.timestamp += m.delta;
       break;
   }
-  if (length > limits_.maxMessageBytes) {
-    return fail("message of " + std::to_string(length) + " bytes is past the cap of " +
-                std::to_string(limits_.maxMessageBytes));
-  }
-  const std::size_t have = continuation ? st->payload.size() : 0;
-  const std::size_t piece = std::min<std::size_t>(chunkSize_, length - have);
-  const bool completes = have + piece == length;
-  if (!completes && pending_ + piece > limits_.maxMessageBytes) {
-    return fail("unfinished messages hold more than " + std::to_string(limits_.maxMessageBytes) + " bytes");
-  }
-  if (avail < headerBytes + piece) return 0;
+  return m;
+}
 
-  StreamState& s = st ? *st : streams_[cs];
-  s.known = true;
-  s.extended = extended;
-  if (!continuation) {
-    s.timestamp = timestamp;
-    s.delta = delta;
-    s.length = length;
-    s.type = type;
-    s.streamId = streamId;
-    s.payload.clear();
-    s.payload.reserve(std::min<std::size_t>(length, 64 * 1024));
-  }
-  const std::uint8_t* body = p + headerBytes;
-  s.payload.insert(s.payload.end(), body, body + piece);
-  pos_ += headerBytes + piece;
-  if (!completes) {
-    s.inProgress = true;
-    pending_ += piece;
-    return 1;
-  }
-  pending_ -= have;
+inline void ChunkReader::startMessage(StreamState& s, const MessageHeader& m) {
+  s.timestamp = m.timestamp;
+  s.delta = m.delta;
+  s.length = m.length;
+  s.type = m.type;
+  s.streamId = m.streamId;
+  s.payload.clear();
+  s.payload.reserve(std::min<std::size_t>(m.length, 64 * 1024));
+}
+
+inline core::Result<int> ChunkReader::completeMessage(std::uint32_t chunkStream, StreamState& s,
+                                                      std::vector<Message>& out) {
   s.inProgress = false;
   Message m;
-  m.chunkStream = cs;
+  m.chunkStream = chunkStream;
   m.timestamp = s.timestamp;
   m.type = s.type;
   m.streamId = s.streamId;
@@ -209,6 +190,55 @@ core::Result<int> ChunkReader::readChunk(std::vector<Message>& out) {
   }
   out.push_back(std::move(m));
   return 1;
+}
+
+core::Result<int> ChunkReader::readChunk(std::vector<Message>& out) {
+  const std::size_t avail = buf_.size() - pos_;
+  const std::uint8_t* p = buf_.data() + pos_;
+  ChunkHeader h;
+  switch (readHeader(p, avail, h)) {
+    case HeaderRead::More: return 0;
+    case HeaderRead::UnknownStream:
+      return fail("chunk header form " + std::to_string(h.form) + " on unknown chunk stream " +
+                  std::to_string(h.chunkStream));
+    case HeaderRead::InsideMessage:
+      return fail("new message header before the message on chunk stream " + std::to_string(h.chunkStream) +
+                  " ended");
+    case HeaderRead::Ready: break;
+  }
+
+  StreamState* st = h.stream;
+  // A chunk inside a message only adds to its payload; any other starts a message.
+  const bool continuation = h.form == 3 && st->inProgress;
+  MessageHeader m;
+  if (continuation) m.length = st->length;
+  else m = messageHeader(h, p + h.basicBytes);
+  if (m.length > limits_.maxMessageBytes) {
+    return fail("message of " + std::to_string(m.length) + " bytes is past the cap of " +
+                std::to_string(limits_.maxMessageBytes));
+  }
+  const std::size_t have = continuation ? st->payload.size() : 0;
+  const std::size_t piece = std::min<std::size_t>(chunkSize_, m.length - have);
+  const bool completes = have + piece == m.length;
+  if (!completes && pending_ + piece > limits_.maxMessageBytes) {
+    return fail("unfinished messages hold more than " + std::to_string(limits_.maxMessageBytes) + " bytes");
+  }
+  if (avail < h.size + piece) return 0;
+
+  StreamState& s = st ? *st : streams_[h.chunkStream];
+  s.known = true;
+  s.extended = h.extended;
+  if (!continuation) startMessage(s, m);
+  const std::uint8_t* body = p + h.size;
+  s.payload.insert(s.payload.end(), body, body + piece);
+  pos_ += h.size + piece;
+  if (!completes) {
+    s.inProgress = true;
+    pending_ += piece;
+    return 1;
+  }
+  pending_ -= have;
+  return completeMessage(h.chunkStream, s, out);
 }
 
 core::Result<void> ChunkReader::applyControl(const Message& m) {

@@ -86,8 +86,34 @@ class ChunkReader {
     bool inProgress = false;
     Bytes payload;
   };
+  // A chunk's header as the wire gives it.
+  struct ChunkHeader {
+    unsigned form = 0;             // 0 to 3: how much of the message header the chunk repeats
+    std::uint32_t chunkStream = 0;
+    std::size_t basicBytes = 0;    // 1 to 3
+    std::size_t size = 0;          // basic and message header with the extended timestamp
+    std::uint32_t field = 0;       // the timestamp (form 0) or its delta, extended when escaped
+    bool extended = false;
+    StreamState* stream = nullptr;  // what the chunk stream had, if it was seen before
+  };
+  // The header of the message a chunk belongs to, not yet committed to its stream.
+  struct MessageHeader {
+    std::uint32_t timestamp = 0;
+    std::uint32_t delta = 0;
+    std::uint32_t length = 0;
+    std::uint8_t type = 0;
+    std::uint32_t streamId = 0;
+  };
   // One chunk from buf_ at pos_: 1 when read, 0 when more bytes are needed.
   core::Result<int> readChunk(std::vector<Message>& out);
+  // The steps of a chunk. The basic header is false while more bytes are needed; the whole
+  // header says what stops it, the peer's faults included.
+  enum class HeaderRead { More, Ready, UnknownStream, InsideMessage };
+  static bool readBasicHeader(const std::uint8_t* p, std::size_t avail, ChunkHeader& h);
+  HeaderRead readHeader(const std::uint8_t* p, std::size_t avail, ChunkHeader& h);
+  static MessageHeader messageHeader(const ChunkHeader& h, const std::uint8_t* fields);
+  static void startMessage(StreamState& s, const MessageHeader& m);
+  core::Result<int> completeMessage(std::uint32_t chunkStream, StreamState& s, std::vector<Message>& out);
   core::Result<void> applyControl(const Message& m);
   core::Error fail(std::string message);
 

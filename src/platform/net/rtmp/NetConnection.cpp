@@ -220,12 +220,12 @@ void NetConnection::dispatchStatus(Value info) {
 }
 
 void NetConnection::flushQueued() {
-  auto token = aliveToken();
+  auto alive = core::weakRef(*this);
   while (!queued_.empty()) {
     Value info = std::move(queued_.front());
     queued_.pop_front();
     dispatchStatus(std::move(info));
-    if (token.expired()) return;
+    if (!alive) return;
   }
 }
 
@@ -234,11 +234,11 @@ void NetConnection::flushOutput() {
 }
 
 void NetConnection::step() {
-  auto token = aliveToken();
+  auto alive = core::weakRef(*this);
   // Inside connect() status stays queued for the loop (a reconnect queues the old "Closed").
   if (!queued_.empty() && !inConnect_) {
     flushQueued();
-    if (token.expired()) return;
+    if (!alive) return;
   }
   if (state_ == State::Idle) return;
   if (state_ != State::Connected && runtime_.now() >= deadline_) {
@@ -248,7 +248,7 @@ void NetConnection::step() {
   if (state_ == State::Resolving) {
     if (lookup_->pending()) return;
     startTcp();
-    if (token.expired() || state_ == State::Idle) return;
+    if (!alive || state_ == State::Idle) return;
   }
   // Acknowledged at once while an answer is due: the handshake, the connect, a call or a stream
   // command that has just gone out.
@@ -258,7 +258,7 @@ void NetConnection::step() {
   if (!in.empty()) {
     std::uint64_t serial = serial_;
     auto r = endpoint_->receive(in.data(), in.size());
-    if (token.expired() || serial != serial_ || state_ == State::Idle) return;
+    if (!alive || serial != serial_ || state_ == State::Idle) return;
     flushOutput();
     if (!r) {
       fail(r.error().describe());
@@ -301,10 +301,10 @@ void NetConnection::handleConnectAnswer(Command& c) {
   if (!info.isObject()) info = makeStatusInfo("NetConnection.Connect.Rejected", "error", "Connection rejected.");
   if (!info.has("code")) info.set("code", "NetConnection.Connect.Rejected");
   core::log::warn("rtmp: connect to " + host_ + " refused: " + info.get("code").toText());
-  auto token = aliveToken();
+  auto alive = core::weakRef(*this);
   shutdown();
   dispatchStatus(info);
-  if (token.expired()) return;
+  if (!alive) return;
   queueStatus(makeStatusInfo("NetConnection.Connect.Closed", "status", "Connection closed."));
 }
 
@@ -347,10 +347,10 @@ void NetConnection::handleCommand(Command& c, std::uint32_t) {
     return;
   }
   ClientMethod method = it->second;  // the handler may change the client object
-  auto token = aliveToken();
+  auto alive = core::weakRef(*this);
   std::uint64_t serial = serial_;
   Value result = method(c.args);
-  if (token.expired() || serial != serial_ || state_ != State::Connected) return;
+  if (!alive || serial != serial_ || state_ != State::Connected) return;
   if (c.transactionId != 0) {
     sendCommand(Command{"_result", c.transactionId, Value::null(), {result}}, 0, csid::Command);
   }

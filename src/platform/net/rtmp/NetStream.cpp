@@ -24,10 +24,10 @@ NetStream::NetStream(NetConnection& connection)
     return;
   }
   creating_ = true;
-  auto token = aliveToken();
+  auto alive = core::weakRef(*this);
   std::uint64_t serial = connection.connectionSerial();
-  connection.createStream([this, token, serial](std::uint32_t id) {
-    if (token.expired() || !nc_ || nc_->connectionSerial() != serial) return;
+  connection.createStream([this, alive, serial](std::uint32_t id) {
+    if (!alive || !nc_ || nc_->connectionSerial() != serial) return;
     created(id);
   });
 }
