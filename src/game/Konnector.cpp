@@ -20,7 +20,7 @@ class RtmpLink : public GameLink {
  public:
   explicit RtmpLink(platform::core::Runtime& runtime) : nc_(runtime) {
     auto alive = lifetime_.ref(this);
-    nc_.addEventListener(rtmp::NetStatusEvent::NET_STATUS, [this, alive](platform::core::Event& e) {
+    statusSub_ = nc_.subscribe(rtmp::NetStatusEvent::NET_STATUS, [this, alive](platform::core::Event& e) {
       if (!alive || !onStatus) return;
       const auto* ne = framework::expectEvent<rtmp::NetStatusEvent>(e, "game link");
       if (!ne) return;
@@ -45,6 +45,7 @@ class RtmpLink : public GameLink {
 
  private:
   rtmp::NetConnection nc_;
+  platform::core::Subscription statusSub_;
   // After nc_, so that it ends first: the connection may report its closing while it goes.
   platform::core::Lifetime lifetime_;
 };
@@ -71,15 +72,15 @@ Konnector::~Konnector() {
 void Konnector::connect(const std::string& address) {
   if (!link_) {
     link_ = linkFactory_();
-    std::weak_ptr<void> alive = aliveToken();
-    link_->onStatus = [this, alive](const std::string& code) {
-      if (alive.expired()) return;
+    const auto self = platform::core::weakRef(*this);
+    link_->onStatus = [this, self](const std::string& code) {
+      if (!self) return;
       KonnectorEvent e(KonnectorEvent::NET_STATUS);
       e.status = code;
       dispatchEvent(e);
     };
-    link_->onServerCall = [this, alive](const std::string& method, const std::vector<Value>& args) {
-      if (alive.expired()) return;
+    link_->onServerCall = [this, self](const std::string& method, const std::vector<Value>& args) {
+      if (!self) return;
       onServerCall(method, args);
     };
   }

@@ -8,6 +8,7 @@
 #include "game/BacVip.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WeakRef.h"
 
 namespace game {
 
@@ -108,9 +109,9 @@ void VIPModel::connectSession(std::shared_ptr<LiveGame> session) {
 }
 
 void VIPModel::hear(const char* type, void (VIPModel::*keep)(LiveGameEvent&)) {
-  std::weak_ptr<void> alive = aliveToken();
-  subs_.push_back(session_->subscribe(type, [this, keep, alive](Event& e) {
-    if (alive.expired()) return;
+  const auto self = platform::core::weakRef(*this);
+  subs_.push_back(session_->subscribe(type, [this, keep, self](Event& e) {
+    if (!self) return;
     if (auto* le = framework::expectEvent<LiveGameEvent>(e, "table model")) (this->*keep)(*le);
   }));
 }
@@ -140,10 +141,10 @@ void VIPModel::keepStatus(const std::optional<std::string>& word) {
 
 void VIPModel::keepNetStatus(LiveGameEvent& e) {
   keepStatus(e.status);
-  std::weak_ptr<void> alive = aliveToken();
+  const auto self = platform::core::weakRef(*this);
   if (e.status.value_or("") != kSuccess) {
     closeGame();
-    if (alive.expired()) return;
+    if (!self) return;
   }
   reraise(e);
 }
@@ -168,10 +169,10 @@ void VIPModel::keepBetInfo(LiveGameEvent& e) {
 
 void VIPModel::keepStatusChanged(LiveGameEvent& e) {
   keepStatus(e.status);
-  std::weak_ptr<void> alive = aliveToken();
+  const auto self = platform::core::weakRef(*this);
   if (phase_ == RoundPhase::Betting || phase_ == RoundPhase::Dealing) {
     raiseStatus(*status_);
-    if (alive.expired()) return;
+    if (!self) return;
   }
   reraise(e);
 }
@@ -181,11 +182,11 @@ void VIPModel::keepRoundInfo(LiveGameEvent& e) {
   // The flag turns over on every "waiting" update: the 1st, 3rd, 5th... update of a waiting phase
   // each bring one more "waiting", after the merge. Listeners tell a repeat by the word they hold.
   const bool waitingNow = roundInfo_ && roundPhaseOf(roundInfo_->status()) == RoundPhase::Waiting;
-  std::weak_ptr<void> alive = aliveToken();
+  const auto self = platform::core::weakRef(*this);
   if (waitingNow && !waiting_) {
     waiting_ = true;
     raiseStatus("waiting");
-    if (alive.expired()) return;
+    if (!self) return;
   } else {
     waiting_ = false;
   }
