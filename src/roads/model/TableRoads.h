@@ -67,8 +67,8 @@ class TableRoads {
   bool tapPlayerAsk();
 
   // A tap on "roadMap": the next view, after the last the first.
-  void tapRoadMap() { _nowMap = (_nowMap + 1) % VIEW_COUNT; }
-  int nowMap() const { return _nowMap; }
+  void tapRoadMap() { nowMap_ = (nowMap_ + 1) % VIEW_COUNT; }
+  int nowMap() const { return nowMap_; }
 
   bool bankerAskEnabled() const { return bankerAsk_; }
   bool playerAskEnabled() const { return playerAsk_; }
@@ -101,7 +101,7 @@ class TableRoads {
   std::string saveRoad_;
   bool bankerAsk_ = true;
   bool playerAsk_ = true;
-  int _nowMap = VIEW_BIG_ROAD;
+  int nowMap_ = VIEW_BIG_ROAD;
   std::function<void(const std::shared_ptr<StreakLengths>&)> onBigRoadRedraw_;
 };
 

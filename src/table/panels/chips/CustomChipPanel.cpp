@@ -93,8 +93,8 @@ void CustomChipPanel::init() {
 
 void CustomChipPanel::setChipNum(std::int32_t slots, double gap, double arrowGap) {
   showChipNum_ = std::max<std::int32_t>(slots, 0);
-  if (gap > 0) chip_distance_ = gap;
-  if (arrowGap > 0) chip_distance2_ = arrowGap;
+  if (gap > 0) chipDistance_ = gap;
+  if (arrowGap > 0) chipDistance2_ = arrowGap;
   computePositions();
 }
 
@@ -102,7 +102,7 @@ void CustomChipPanel::computePositions() {
   chipPositionArr_.clear();
   const double first = chipListMC_.empty() ? 0 : chipListMC_.front()->width();
   for (std::int32_t i = 0; i < showChipNum_; ++i) {
-    const double step = appUser_ ? chip_distance_ + 70 : chip_distance_;
+    const double step = appUser_ ? chipDistance_ + 70 : chipDistance_;
     chipPositionArr_.push_back({i * step + first, 0});
   }
 }
@@ -127,8 +127,8 @@ void CustomChipPanel::placeArrows(std::int32_t endIndex) {
   if (chipList_.empty()) return;
   const auto& first = chipList_.front();
   const auto& end = chipList_[static_cast<std::size_t>(std::clamp<std::int32_t>(endIndex, 0, static_cast<std::int32_t>(chipList_.size()) - 1))];
-  if (leftArrow_) leftArrow_->setPosition(first->x() - chip_distance2_, std::trunc((first->y() + first->height()) / 4));
-  if (rightArrow_) rightArrow_->setPosition(end->x() + chip_distance_, std::trunc((end->y() + first->height()) / 4));
+  if (leftArrow_) leftArrow_->setPosition(first->x() - chipDistance2_, std::trunc((first->y() + first->height()) / 4));
+  if (rightArrow_) rightArrow_->setPosition(end->x() + chipDistance_, std::trunc((end->y() + first->height()) / 4));
 }
 
 std::string CustomChipPanel::boundText(double bound) {
@@ -190,7 +190,7 @@ void CustomChipPanel::arrageChip(const std::string& text, double lower, double u
     }
     placeArrows(tmpNowChipMax_);
     if (customBtn_) {
-      customBtn_->setX(chipList_.front()->x() - chip_distance_);
+      customBtn_->setX(chipList_.front()->x() - chipDistance_);
       customBtn_->setVisible(true);
     }
     if (shown < showChipNum_) {
@@ -284,7 +284,7 @@ void CustomChipPanel::onArrowTap(const platform::display::DisplayObject& arrow) 
        ++i, ++slot) {
     const auto& chip = chipList_[static_cast<std::size_t>(i)];
     double x = chipPositionArr_[static_cast<std::size_t>(slot)].x;
-    if (left && i > 0 && tmpChipValue_[static_cast<std::size_t>(i - 1)] >= 1000000) x += chip_distance2_;
+    if (left && i > 0 && tmpChipValue_[static_cast<std::size_t>(i - 1)] >= 1000000) x += chipDistance2_;
     chip->setPosition(x, chipPositionArr_[static_cast<std::size_t>(slot)].y);
     chip->setVisible(true);
     if (tmpChipValue_[static_cast<std::size_t>(i)] == selectValue_) {
@@ -305,12 +305,12 @@ void CustomChipPanel::onArrowTap(const platform::display::DisplayObject& arrow) 
     show(leftArrow_, false);
     show(rightArrow_, true);
     show(customBtn_, true);
-    if (customBtn_) customBtn_->setX(chipList_.front()->x() - chip_distance_);
+    if (customBtn_) customBtn_->setX(chipList_.front()->x() - chipDistance_);
   } else if (lastPage) {
     show(rightArrow_, false);
     show(leftArrow_, true);
     show(customBtn_, true);
-    if (customBtn_) customBtn_->setX(chipList_[static_cast<std::size_t>(tmpNowChipMax_)]->x() + chip_distance_);
+    if (customBtn_) customBtn_->setX(chipList_[static_cast<std::size_t>(tmpNowChipMax_)]->x() + chipDistance_);
   } else {
     show(leftArrow_, true);
     show(rightArrow_, true);

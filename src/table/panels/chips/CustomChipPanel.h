@@ -94,8 +94,8 @@ class CustomChipPanel : public platform::display::Sprite, public ICustomChipPane
   static double numberOf(const std::string& text);
 
   std::int32_t showChipNum_ = 5;
-  double chip_distance_ = 50;
-  double chip_distance2_ = 25;
+  double chipDistance_ = 50;
+  double chipDistance2_ = 25;
   std::vector<platform::display::Point> chipPositionArr_;
   std::vector<double> chipListValue_;
   std::vector<std::shared_ptr<framework::ButtonEx>> chipList_;

@@ -23,19 +23,19 @@ void MessageTxtPanel::build() {
   built_ = true;
   initArt();
   if (!marqueeTxt_) marqueeTxt_ = MovieClip::create("marqueeTxt");
-  if (!win_word_) win_word_ = MovieClip::create("win_word");
-  if (!lose_word_) lose_word_ = MovieClip::create("lose_word");
-  if (!message_txt_) message_txt_ = std::make_shared<TextField>();
-  message_txt_->setSelectable(false);
+  if (!winWord_) winWord_ = MovieClip::create("win_word");
+  if (!loseWord_) loseWord_ = MovieClip::create("lose_word");
+  if (!messageTxt_) messageTxt_ = std::make_shared<TextField>();
+  messageTxt_->setSelectable(false);
   if (!marqueeTxt_->parent()) addChild(marqueeTxt_);
-  if (!win_word_->parent()) addChild(win_word_);
-  if (!lose_word_->parent()) addChild(lose_word_);
+  if (!winWord_->parent()) addChild(winWord_);
+  if (!loseWord_->parent()) addChild(loseWord_);
   marqueeTxt_->setVisible(false);
   resetShowTxt();
 }
 
 void MessageTxtPanel::onMessage(const std::string& text) {
-  if (_runmsg) {
+  if (runMsg_) {
     if (tmpAryMsg_.empty() || tmpAryMsg_.back() != text) {
       if (tmpAryMsg_.size() >= MAX_WAITING) tmpAryMsg_.pop_front();
       tmpAryMsg_.push_back(text);
@@ -53,16 +53,16 @@ void MessageTxtPanel::showNow(const std::string& text) {
 }
 
 void MessageTxtPanel::show(const std::string& text) {
-  _runmsg = true;
+  runMsg_ = true;
   setVisible(true);
-  message_txt_->setText(text);
-  framework::Kel::getDictLabelToTextField(message_txt_, text, 1);
+  messageTxt_->setText(text);
+  framework::Kel::getDictLabelToTextField(messageTxt_, text, 1);
   msgTimer_.setHandler([this] { onTimer(); });
   msgTimer_.reset();
 }
 
 void MessageTxtPanel::onTimer() {
-  _runmsg = false;
+  runMsg_ = false;
   if (!tmpAryMsg_.empty()) {
     std::string next = std::move(tmpAryMsg_.front());
     tmpAryMsg_.pop_front();
@@ -74,12 +74,12 @@ void MessageTxtPanel::onTimer() {
 }
 
 void MessageTxtPanel::updateArt() {
-  const bool hide = message_txt_->text().empty() || win_word_->visible() || lose_word_->visible();
+  const bool hide = messageTxt_->text().empty() || winWord_->visible() || loseWord_->visible();
   marqueeTxt_->setVisible(!hide);
 }
 
 void MessageTxtPanel::resetShowTxt() {
-  for (const auto& notice : {win_word_, lose_word_}) {
+  for (const auto& notice : {winWord_, loseWord_}) {
     notice->setVisible(false);
     notice->setMouseEnabled(false);
     notice->setMouseChildren(false);
@@ -87,21 +87,21 @@ void MessageTxtPanel::resetShowTxt() {
 }
 
 void MessageTxtPanel::showStatusTxt(bool show) { marqueeTxt_->setVisible(show); }
-void MessageTxtPanel::showWinWord(bool show) { win_word_->setVisible(show); }
-void MessageTxtPanel::showLoseWord(bool show) { lose_word_->setVisible(show); }
+void MessageTxtPanel::showWinWord(bool show) { winWord_->setVisible(show); }
+void MessageTxtPanel::showLoseWord(bool show) { loseWord_->setVisible(show); }
 
 void MessageTxtPanel::setWinCredit(const std::string& text) {
-  if (auto f = textIn(win_word_, "money_txt")) DigitalLogic::fitAmount(*f, text);
+  if (auto f = textIn(winWord_, "money_txt")) DigitalLogic::fitAmount(*f, text);
 }
 
 void MessageTxtPanel::setLoseCredit(const std::string& text) {
-  if (auto f = textIn(lose_word_, "money_txt")) DigitalLogic::fitAmount(*f, text);
+  if (auto f = textIn(loseWord_, "money_txt")) DigitalLogic::fitAmount(*f, text);
 }
 
 void MessageTxtPanel::reset() {
   msgTimer_.stop();
   tmpAryMsg_.clear();
-  _runmsg = false;
+  runMsg_ = false;
   resetShowTxt();
   marqueeTxt_->setVisible(false);
   setVisible(false);
@@ -118,16 +118,16 @@ std::shared_ptr<MessageTxtApp> MessageTxtApp::create() {
 void MessageTxtApp::initArt() {
   auto& art = platform::art::ArtLibrary::shared();
   marqueeTxt_ = art.create("messgeTxtMc");
-  win_word_ = art.create("win_lan");
-  lose_word_ = art.create("lose_lan");
+  winWord_ = art.create("win_lan");
+  loseWord_ = art.create("lose_lan");
   addChild(marqueeTxt_);
-  addChild(win_word_);
-  addChild(lose_word_);
-  message_txt_ = platform::art::child<TextField>(*marqueeTxt_, "message_txt");
+  addChild(winWord_);
+  addChild(loseWord_);
+  messageTxt_ = platform::art::child<TextField>(*marqueeTxt_, "message_txt");
   using framework::Kel;
-  if (auto f = textIn(win_word_, "youWinTxt")) f->setText(Kel::getDictID("YOU_WIN"));
-  if (auto f = textIn(lose_word_, "youLoseTxt")) f->setText(Kel::getDictID("YOU_LOSE"));
-  for (const auto& notice : {win_word_, lose_word_})
+  if (auto f = textIn(winWord_, "youWinTxt")) f->setText(Kel::getDictID("YOU_WIN"));
+  if (auto f = textIn(loseWord_, "youLoseTxt")) f->setText(Kel::getDictID("YOU_LOSE"));
+  for (const auto& notice : {winWord_, loseWord_})
     if (auto f = textIn(notice, "dollarTxt")) f->setText(Kel::getDictID("MONEY_DOLLAR"));
 }
 

@@ -47,18 +47,18 @@ class MessageTxtPanel : public platform::display::Sprite {
   // Drops the message on show and every waiting one, and hides the panel.
   void reset();
 
-  bool runmsg() const { return _runmsg; }
+  bool runmsg() const { return runMsg_; }
   const std::deque<std::string>& tmpAryMsg() const { return tmpAryMsg_; }
-  const std::shared_ptr<platform::display::TextField>& message_txt() const { return message_txt_; }
+  const std::shared_ptr<platform::display::TextField>& message_txt() const { return messageTxt_; }
   const std::shared_ptr<platform::display::MovieClip>& marqueeTxt() const { return marqueeTxt_; }
-  const std::shared_ptr<platform::display::MovieClip>& win_word() const { return win_word_; }
-  const std::shared_ptr<platform::display::MovieClip>& lose_word() const { return lose_word_; }
+  const std::shared_ptr<platform::display::MovieClip>& win_word() const { return winWord_; }
+  const std::shared_ptr<platform::display::MovieClip>& lose_word() const { return loseWord_; }
 
  protected:
   virtual void initArt() {}
 
-  std::shared_ptr<platform::display::MovieClip> marqueeTxt_, win_word_, lose_word_;
-  std::shared_ptr<platform::display::TextField> message_txt_;
+  std::shared_ptr<platform::display::MovieClip> marqueeTxt_, winWord_, loseWord_;
+  std::shared_ptr<platform::display::TextField> messageTxt_;
 
  private:
   void show(const std::string& text);
@@ -66,7 +66,7 @@ class MessageTxtPanel : public platform::display::Sprite {
   void updateArt();
 
   bool built_ = false;
-  bool _runmsg = false;
+  bool runMsg_ = false;
   std::deque<std::string> tmpAryMsg_;
   framework::PanelTimer msgTimer_{MESSAGE_MS, 1};
 };

@@ -69,12 +69,12 @@ bool ToolBarApp::isWebLink(const std::string& link) {
 }
 
 void ToolBarApp::onOrvi(const std::string& link) {
-  _tmpZorvuUrl = link;
+  tmpZorvuUrl_ = link;
   shown_.clear();
   for (const auto& b : toolArr_) {
     if (!b) continue;
     const bool hide = b == stopBgmBtn_ || (b == changeGameBtn_ && model_ == "VIP") ||
-                      (b == zorviBtn_ && !isWebLink(_tmpZorvuUrl));
+                      (b == zorviBtn_ && !isWebLink(tmpZorvuUrl_));
     if (hide) {
       b->setVisible(false);
       detach(b);
@@ -188,7 +188,7 @@ void ToolBarApp::handleClick(const platform::display::DisplayObject& b) {
     raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == zorviBtn_.get()) {
     // The link comes from the lobby server: only a web address goes to the browser.
-    if (isWebLink(_tmpZorvuUrl)) framework::Kel::navigateTo(_tmpZorvuUrl);
+    if (isWebLink(tmpZorvuUrl_)) framework::Kel::navigateTo(tmpZorvuUrl_);
     else platform::core::log::warn("toolbar: the chat link is not a web address; not opened");
     raise(framework::VideoGameEvent::CLOSE_TOOLSET_PANEL);
   } else if (p == exitBtn_.get()) {

@@ -36,7 +36,7 @@ class ToolBarApp : public ToolBarPanel {
   // control characters.
   static bool isWebLink(const std::string& link);
 
-  const std::string& zorvuUrl() const { return _tmpZorvuUrl; }
+  const std::string& zorvuUrl() const { return tmpZorvuUrl_; }
   const std::string& model() const { return model_; }
   const std::shared_ptr<platform::display::Sprite>& functionUI() const { return functionUI_; }
   const std::shared_ptr<platform::display::Sprite>& settingUI() const { return settingUI_; }
@@ -69,7 +69,7 @@ class ToolBarApp : public ToolBarPanel {
   void raiseSwitch(bool open);
 
   Button changeGameBtn_, zorviBtn_, chipSetBtn_, memberBtn_, serviceBtn_, functionBtn_;
-  std::string _tmpZorvuUrl;
+  std::string tmpZorvuUrl_;
   std::shared_ptr<platform::display::Sprite> functionUI_, settingUI_;
   std::vector<platform::display::Point> btnPosArr_, functionBtnPosArr_;
   std::vector<Button> functionBtnArr_, setBtnArr_;
