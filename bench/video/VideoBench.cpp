@@ -19,7 +19,7 @@ void BM_DecodeAndUpload640x360(benchmark::State& state) {
   for (auto _ : state) clip.next(state);
   state.counters["pictures"] = static_cast<double>(clip.pictures());
 }
-BENCHMARK(BM_DecodeAndUpload640x360)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndUpload640x360)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One second of sound per iteration: its AAC decoded and resampled, written to the stream voice
 // and played out (mixed) by the silent device on the program clock.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,10 +158,14 @@ class Presenter {
     covering_ = false;
   }
 
-  void present() {
+  // `programMs`: how long the frame's own work (timers, listeners, I/O) took before this;
+  // `lateMs`: how long after its time the frame started.
+  void present(std::uint64_t programMs, std::uint64_t lateMs) {
     countFrame();
     fit();
+    const std::uint64_t drawFrom = SDL_GetTicks64();
     const bool changed = canvas_.renderIfChanged(stage_);
+    const std::uint64_t presentFrom = SDL_GetTicks64();
     if (changed || lost_) {
       // Only the boxes the renderer painted go to the screen, unless the window lost its picture.
       std::vector<render::Renderer::Area> areas = canvas_.changedAreas();
@@ -170,6 +175,10 @@ class Presenter {
         countPresented();
       }
     }
+    const std::uint64_t end = SDL_GetTicks64();
+    if (programMs + (end - drawFrom) > slowest_.program + slowest_.drawing + slowest_.presenting)
+      slowest_ = {programMs, presentFrom - drawFrom, end - presentFrom};
+    latestStart_ = std::max(latestStart_, lateMs);
     const bool hand = stage_.wantsHandCursor();
     if (hand != handShown_ && arrow_ && hand_) {
       SDL_SetCursor(hand ? hand_ : arrow_);
@@ -294,9 +303,14 @@ class Presenter {
   }
 
   // Frame pacing, for whoever measures the window (debug level): frames presented and the
-  // longest wait between two, every few seconds; and the same of the frames the loop ran, since
-  // only a frame where something changed is presented (a dealer's video of 15 pictures a second
-  // presents 15 of the loop's 30).
+  // longest wait between two, every few seconds; the same of the frames the loop ran, since only
+  // a frame where something changed is presented; the slowest frame's work by its steps, the
+  // latest start of a frame and the longest turn of the I/O between frames, to tell a late
+  // frame's own cost from work between frames and from a wait for the processor.
+ public:
+  void ioTurn(std::uint64_t ms) { longestIo_ = std::max(longestIo_, ms); }
+
+ private:
   void countFrame() {
     const std::uint64_t now = SDL_GetTicks64();
     if (ran_ > 0) longestRunGap_ = std::max(longestRunGap_, now - lastRun_);
@@ -315,14 +329,21 @@ class Presenter {
     if (presented_ < 2) return;
     const double seconds = static_cast<double>(lastPresent_ - paceFrom_) / 1000.0;
     if (seconds <= 0) return;
-    char line[240];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "backend: presented %llu frames in %.1f s (%.1f a second), the longest gap %llu ms; ran %llu frames "
-                  "(%.1f a second), the longest gap %llu ms%s",
+                  "(%.1f a second), the longest gap %llu ms; the slowest frame %llu ms (program %llu, drawing %llu, "
+                  "presenting %llu), the latest start %llu ms late, the longest I/O between frames %llu ms%s",
                   static_cast<unsigned long long>(presented_ - 1), seconds, static_cast<double>(presented_ - 1) / seconds,
                   static_cast<unsigned long long>(longestGap_), static_cast<unsigned long long>(ran_ - 1),
-                  static_cast<double>(ran_ - 1) / seconds, static_cast<unsigned long long>(longestRunGap_), last ? " (the last)" : "");
+                  static_cast<double>(ran_ - 1) / seconds, static_cast<unsigned long long>(longestRunGap_),
+                  static_cast<unsigned long long>(slowest_.program + slowest_.drawing + slowest_.presenting),
+                  static_cast<unsigned long long>(slowest_.program), static_cast<unsigned long long>(slowest_.drawing),
+                  static_cast<unsigned long long>(slowest_.presenting), static_cast<unsigned long long>(latestStart_),
+                  static_cast<unsigned long long>(longestIo_), last ? " (the last)" : "");
     core::log::debug(line);
+    slowest_ = {};
+    latestStart_ = longestIo_ = 0;
     ran_ = 1;
     longestRunGap_ = 0;
     presented_ = 1;
@@ -344,6 +365,10 @@ class Presenter {
   static constexpr std::uint64_t PACING_EVERY_MS = 5000;
   std::uint64_t presented_ = 0, paceFrom_ = 0, lastPresent_ = 0, longestGap_ = 0;
   std::uint64_t ran_ = 0, lastRun_ = 0, longestRunGap_ = 0;
+  struct FrameCost {
+    std::uint64_t program = 0, drawing = 0, presenting = 0;  // ms
+  } slowest_;
+  std::uint64_t latestStart_ = 0, longestIo_ = 0;
   bool lost_ = true;
   bool handShown_ = false;
   bool covering_ = false;  // full screen as a borderless window over the display
@@ -526,7 +551,12 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
       SDL_PumpEvents();
       return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
     };
-    core::Pacer pacer(runtime, ioGuard, inputWaiting, presenter.displayFd());
+    auto timedIo = [&presenter](const std::function<void()>& fn) {
+      const std::uint64_t from = SDL_GetTicks64();
+      ioGuard(fn);
+      presenter.ioTurn(SDL_GetTicks64() - from);
+    };
+    core::Pacer pacer(runtime, timedIo, inputWaiting, presenter.displayFd());
     SDL_StartTextInput();
     RunTrack track(runtime, options, 0);
     while (!track.done()) {
@@ -535,9 +565,12 @@ int runWindow(core::Runtime& runtime, display::Stage& stage, const RunOptions& o
       presenter.followDisplayState();
       presenter.fit();  // the frame lays out for the size it will be drawn at
       bool ran = true;  // a frame that failed has run, up to its failure
+      const std::int64_t due = runtime.nextFrameAt();
+      const std::uint64_t frameFrom = SDL_GetTicks64();
+      const std::int64_t late = runtime.now() - due;
       guarded("a frame", [&] { ran = runtime.tick(); });
       if (ran) {
-        presenter.present();
+        presenter.present(SDL_GetTicks64() - frameFrom, static_cast<std::uint64_t>(std::max<std::int64_t>(late, 0)));
         track.afterFrame(stage);
         if (track.done()) break;
       }

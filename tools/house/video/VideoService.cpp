@@ -201,7 +201,7 @@ void VideoService::startPublishers() {
     const bool ok = p->start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
                               "testsrc=size=640x360:rate=" + fps, "-re", "-f", "lavfi", "-i", beep, "-map", "0:v",
                               "-map", "1:a", "-vf", filter, "-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                              "zerolatency", "-g", keyInterval, "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
+                              "zerolatency", "-threads", "1", "-g", keyInterval, "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
                               "-f", "flv",
                               "-rtmp_app", "video/" + name, "-rtmp_playpath", "video0",
                               "rtmp://" + options_.host + ":" + std::to_string(options_.ports.front()) + "/video/" + name},

@@ -36,7 +36,9 @@ struct VideoOptions {
   std::string dataDir;  // nginx.conf, logs and captions go here
   std::vector<VideoTable> tables;
   std::string nginxModule = "/usr/lib/nginx/modules/ngx_rtmp_module.so";
-  int frameRate = 15;
+  // Pictures a second, as a dealer's camera sends them (25 to 30): a client meets a real table's
+  // rate here, pictures as often as its own frames.
+  int frameRate = 30;
   std::int64_t startLimitMs = 10000;  // nginx must take connections by then
 };
 

@@ -64,10 +64,11 @@ struct H264Decoder::Impl {
     }
     std::memcpy(ctx->extradata, extra, size);
     ctx->extradata_size = static_cast<int>(size);
-    // Slice threads keep every picture inside its own call: frame threads would hold pictures
-    // back by a frame per thread, which a live picture cannot afford.
-    ctx->thread_type = FF_THREAD_SLICE;
-    ctx->thread_count = 0;
+    // One thread, the loop's: frame threads would hold pictures back by a frame per thread,
+    // which a live picture cannot afford, and slice threads (one per core by default) cost a
+    // dealer's picture three times the processor time of decoding it alone, and each call waits
+    // for the last of them to be scheduled, which on a busy machine makes the frame late.
+    ctx->thread_count = 1;
     ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
     int rc = avcodec_open2(ctx, codec, nullptr);
     if (rc < 0) {

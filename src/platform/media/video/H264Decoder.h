@@ -4,8 +4,8 @@
 // Input is the body of an FLV video tag as RTMP carries it: a byte of frame type and codec,
 // then for AVC a packet type (0 the decoder configuration record, 1 length-prefixed NAL units,
 // 2 end of sequence) and a 24-bit composition time. Pictures come out in display order through
-// the callback; the pixels stay valid until the next call. libavcodec may slice-thread inside a
-// call; nothing runs between calls.
+// the callback; the pixels stay valid until the next call. Decoding runs on the caller's thread
+// alone; nothing runs between calls.
 
 #include <cstddef>
 #include <cstdint>

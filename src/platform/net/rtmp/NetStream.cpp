@@ -282,23 +282,42 @@ void NetStream::connectionGone() {
   nc_.reset();
 }
 
-void NetStream::release(Item& item) {
+bool NetStream::release(Item& item, bool show) {
   queuedBytes_ -= item.payload.size();
   if (waitKeyFrame_ && !item.payload.empty()) {
     const bool config = item.payload.size() > 1 && item.payload[1] == 0;
     const bool key = (item.payload[0] >> 4) == 1;
-    if (!config && !key) return;  // the pictures it refers to were dropped
+    if (!config && !key) return false;  // the pictures it refers to were dropped
     if (key) waitKeyFrame_ = false;
   }
-  auto shown = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
-                                   [this](const media::video::VideoFrame& f) {
-                                     videoWidth_ = f.width;
-                                     pictureShown_ = true;
-                                     videoHeight_ = f.height;
-                                     shown_.push_back(runtime_.now());
-                                     if (onVideoFrame) onVideoFrame(f.width, f.height, f.rgba, f.stride);
-                                   });
-  if (!shown && decodeErrors_++ < 5) core::log::warn("rtmp: video: " + shown.error().describe());
+  bool out = false;
+  auto decoded = decoder_->decodeTag(item.payload.data(), item.payload.size(), item.timestamp,
+                                     [this, show, &out](const media::video::VideoFrame& f) {
+                                       out = true;
+                                       videoWidth_ = f.width;
+                                       videoHeight_ = f.height;
+                                       if (!show) return;
+                                       pictureShown_ = true;
+                                       pictureFrame_ = runtime_.frameCount();
+                                       shown_.push_back(runtime_.now());
+                                       if (onVideoFrame) onVideoFrame(f.width, f.height, f.rgba, f.stride);
+                                     });
+  if (!decoded && decodeErrors_++ < 5) core::log::warn("rtmp: video: " + decoded.error().describe());
+  return out;
+}
+
+void NetStream::showPictures(bool frameStep) {
+  // Between frames nothing is presented, so a picture shown there would only be replaced unseen
+  // by the frame's own; the first of a play shows at once all the same.
+  if (pictureShown_ && (!frameStep || pictureFrame_ == runtime_.frameCount())) return;
+  auto token = aliveToken();
+  while (!queue_.empty() && queue_.front().timestamp <= playTs_) {
+    const bool passed = queue_.size() > 1 && queue_[1].timestamp <= playTs_ && queue_.front().timestamp < playTs_ - kJitterMs;
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    const bool shown = release(item, !passed) && !passed;
+    if (token.expired() || state_ != State::Playing || shown) return;
+  }
 }
 
 void NetStream::releaseSound(Item& item) {
@@ -320,6 +339,10 @@ void NetStream::releaseSound(Item& item) {
 }
 
 void NetStream::step() {
+  // The first step of a frame is the frame's own (the pumps run first in it); later ones of the
+  // same frame number come from a message or from the I/O between frames.
+  const bool frameStep = runtime_.frameCount() != steppedFrame_;
+  steppedFrame_ = runtime_.frameCount();
   const std::int64_t now = runtime_.now();
   const std::int64_t dt = std::max<std::int64_t>(0, now - lastStep_);
   lastStep_ = now;
@@ -337,12 +360,8 @@ void NetStream::step() {
   }
   starvedMs_ = 0;
   playTs_ += dt;
-  while (!queue_.empty() && queue_.front().timestamp <= playTs_) {
-    Item item = std::move(queue_.front());
-    queue_.pop_front();
-    release(item);
-    if (token.expired() || state_ != State::Playing) return;
-  }
+  showPictures(frameStep);
+  if (token.expired() || state_ != State::Playing) return;
   // Sound goes ahead of play-out by the device's delay, so that it is heard with its picture.
   const double lead = soundChannel_ ? soundChannel_->format().latencyMs : 0;
   while (!audio_.empty() && static_cast<double>(audio_.front().timestamp) <= static_cast<double>(playTs_) + lead) {

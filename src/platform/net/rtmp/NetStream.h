@@ -6,7 +6,12 @@
 //
 // Sound and pictures leave the buffer by the same play-out clock; sound goes early by the
 // device's own delay, so that it is heard when its picture shows, and sound that play-out has
-// already passed is dropped, not played late. Pausing, closing, playing anew and losing the
+// already passed is dropped, not played late. Pictures show on the loop's frames, one a frame:
+// a picture due when the frame before already showed one waits for the next frame rather than
+// replace that one unseen, so a stream as fast as the loop whose pictures fall due out of step
+// with its frames (or arrive in bursts) still shows a new picture on every frame. A picture more
+// than kJitterMs behind play-out is passed over (decoded, not shown) once a later one is due, so
+// that the wait stays that short when pictures come faster than frames. Pausing, closing, playing anew and losing the
 // connection silence it at once. A stream without sound opens no voice in the mixer.
 //
 // Status events ("netStatus") carry the server's codes ("NetStream.Play.Start",
@@ -54,6 +59,8 @@ class NetStream : public core::EventDispatcher {
   // A server that sends far ahead of play-out (or on through a pause) cannot grow the buffer
   // past this: the oldest media goes, and pictures wait for the next key frame.
   static constexpr std::size_t kMaxBufferedBytes = 32u << 20;
+  // How far behind play-out a picture may show (three pictures of a 30-a-second stream).
+  static constexpr std::int64_t kJitterMs = 100;
 
   explicit NetStream(NetConnection& connection);
   ~NetStream() override;
@@ -111,7 +118,9 @@ class NetStream : public core::EventDispatcher {
   void created(std::uint32_t id);
   void sendPlay();
   void step();
-  void release(Item& item);
+  void showPictures(bool frameStep);
+  // Decodes a picture; true when one came out and, with `show`, was handed on.
+  bool release(Item& item, bool show);
   void releaseSound(Item& item);
   void receiveMedia(std::deque<Item>& queue, std::int64_t timestamp, Bytes&& payload);
   bool mediaQueued() const { return !queue_.empty() || !audio_.empty(); }
@@ -142,6 +151,8 @@ class NetStream : public core::EventDispatcher {
   std::int64_t newestTs_ = 0;
   std::int64_t playTs_ = 0;
   std::int64_t lastStep_ = 0;
+  std::uint64_t steppedFrame_ = 0;  // the loop's frame number at the last step
+  std::uint64_t pictureFrame_ = 0;  // the loop's frame of the last picture shown
   std::int64_t starvedMs_ = 0;
   std::deque<std::int64_t> shown_;  // loop times of the pictures of the last second
   std::uint64_t bytesLoaded_ = 0;

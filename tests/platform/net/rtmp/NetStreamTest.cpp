@@ -40,6 +40,7 @@ class RtmpStream : public ::testing::Test {
     stream->on<NetStatusEvent>(NetStatusEvent::NET_STATUS, [this](NetStatusEvent& e) { codes.push_back(e.code()); });
     stream->onVideoFrame = [this](int w, int h, const std::uint8_t* rgba, int stride) {
       ++frames;
+      shownOnFrame.push_back(loop.runtime.frameCount());
       width = w;
       height = h;
       lastStride = stride;
@@ -74,6 +75,26 @@ class RtmpStream : public ::testing::Test {
       sentBytes += m.payload.size();
       lastSentTs = m.timestamp;
     }
+  }
+
+  // The pictures of a recorded clip (its configuration first) stamped anew, picture i at
+  // stampOf(i), as a camera of another rate or a jittery link would have them. Returns their
+  // number.
+  std::size_t sendPicturesAt(const std::vector<rtmptest::FlvTag>& clip, const std::function<std::uint32_t(std::size_t)>& stampOf) {
+    std::size_t pictures = 0;
+    for (const auto& t : clip) {
+      if (t.type != 9) continue;
+      const bool picture = t.body.size() > 1 && t.body[1] == 1;  // not the configuration, not the end
+      Message m;
+      m.chunkStream = csid::Video;
+      m.type = msgtype::Video;
+      m.streamId = 1;
+      m.timestamp = picture ? stampOf(pictures++) : stampOf(pictures ? pictures - 1 : 0);
+      m.payload = t.body;
+      peer.send(m);
+      sentBytes += m.payload.size();
+    }
+    return pictures;
   }
 
   // Every tag of a recorded clip, sound and pictures, in the file's order.
@@ -122,6 +143,7 @@ class RtmpStream : public ::testing::Test {
   std::vector<rtmptest::FlvTag> tags;
   std::vector<std::string> codes;
   int frames = 0, width = 0, height = 0, lastStride = 0;
+  std::vector<std::uint64_t> shownOnFrame;  // the loop's frame number of every picture shown
   std::uint32_t firstPixel = 0;
   std::size_t sentBytes = 0;
   std::uint32_t lastSentTs = 0;
@@ -203,6 +225,62 @@ TEST_F(RtmpStream, DecodesPicturesAndFollowsTheClock) {
   loop.advance(3000);
   EXPECT_EQ(count("NetStream.Buffer.Empty"), 1u);
   EXPECT_EQ(s.currentFPS(), 0);
+}
+
+// A camera as fast as the loop whose pictures fall due out of step with its frames (here
+// alternately 6 ms late and early, all sent ahead at once): a frame that finds two due shows the
+// older, and the next frame the newer, so after the first frame every frame has a new picture,
+// every picture shows, and the last one stays on when the stream stops.
+TEST_F(RtmpStream, PicturesAsFastAsTheLoopShowOnEveryFrame) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  const std::size_t sent = sendPicturesAt(tags, [](std::size_t i) {
+    const auto even = static_cast<std::uint32_t>(std::lround(i * 1000.0 / 30));
+    return i == 0 ? 0 : i % 2 ? even + 6 : even - 6;
+  });
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  ASSERT_EQ(frames, 1) << "the first picture shows at once";
+  const std::uint64_t first = loop.runtime.frameCount();
+  loop.advance(static_cast<std::int64_t>(sent) * 1000 / 30 + 2000);
+  ASSERT_EQ(static_cast<std::size_t>(frames), sent) << "every picture showed, the last one too";
+  for (std::size_t i = 2; i < shownOnFrame.size(); ++i)
+    EXPECT_EQ(shownOnFrame[i], shownOnFrame[i - 1] + 1) << "picture " << i << " on the frame after the one before";
+  EXPECT_LE(shownOnFrame.back() - first, sent + 1) << "no picture waited more than a frame";
+  const std::uint32_t last = firstPixel;
+  loop.advance(1000);
+  EXPECT_EQ(static_cast<std::size_t>(frames), sent);
+  EXPECT_EQ(firstPixel, last);
+}
+
+// A stream faster than the loop (the marked clip at 60 pictures a second): one picture a frame,
+// and the wait never grows past the jitter allowance: pictures that fell too far behind are
+// passed over, so the clip's white mark shows within that allowance of its time, not after a
+// backlog of every picture before it.
+TEST_F(RtmpStream, PicturesFasterThanTheLoopKeepTheirWaitShort) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  const auto clip = rtmptest::readFlv(rtmptest::kMarkedClip);
+  auto stamp = [](std::size_t i) { return static_cast<std::uint32_t>(std::lround(i * 1000.0 / 60)); };
+  const std::size_t sent = sendPicturesAt(clip, stamp);
+  ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
+  const std::int64_t start = loop.now();
+  const std::int64_t markAt = stamp(static_cast<std::size_t>(rtmptest::kMarkAtMs * 15 / 1000));
+  std::int64_t seen = -1;
+  while (loop.now() - start < 2000 && seen < 0) {
+    loop.advance(1);
+    if ((firstPixel & 0xff) > 0xc0) seen = loop.now() - start;
+  }
+  ASSERT_GE(seen, 0) << "the white picture showed";
+  EXPECT_GE(seen, markAt);
+  EXPECT_LE(seen, markAt + NetStream::kJitterMs + 34);
+  loop.advance(2000);
+  EXPECT_LT(static_cast<std::size_t>(frames), sent) << "some pictures were passed over";
+  EXPECT_EQ(s.bufferLength(), 0) << "the last picture showed";
+  for (std::size_t i = 1; i < shownOnFrame.size(); ++i) EXPECT_GT(shownOnFrame[i], shownOnFrame[i - 1]) << "one picture a frame";
 }
 
 TEST_F(RtmpStream, BufferTimeHoldsPlayOutBack) {
