@@ -144,32 +144,32 @@ double LiveVideo::height() const { return video->height(); }
 
 void LiveVideo::setWidth(double w) {
   video->setWidth(w);
-  if (_FPSMeter) _FPSMeter->setX(w * _FPSMeter->posX);
+  if (fpsMeter) fpsMeter->setX(w * fpsMeter->posX);
 }
 
 void LiveVideo::setHeight(double h) {
   video->setHeight(h);
-  if (_FPSMeter) _FPSMeter->setY(h * _FPSMeter->posY);
+  if (fpsMeter) fpsMeter->setY(h * fpsMeter->posY);
 }
 
 void LiveVideo::setFPSMeter(std::shared_ptr<VideoMeter> meter, double x, double y) {
-  if (_FPSMeter) removeChild(_FPSMeter);
-  _FPSMeter = std::move(meter);
-  if (!_FPSMeter) return;
-  _FPSMeter->posX = x;
-  _FPSMeter->posY = y;
-  _FPSMeter->setPosition(std::trunc(width() * x), std::trunc(height() * y));
-  addChild(_FPSMeter);
+  if (fpsMeter) removeChild(fpsMeter);
+  fpsMeter = std::move(meter);
+  if (!fpsMeter) return;
+  fpsMeter->posX = x;
+  fpsMeter->posY = y;
+  fpsMeter->setPosition(std::trunc(width() * x), std::trunc(height() * y));
+  addChild(fpsMeter);
 }
 
 bool LiveVideo::showFPSMeter() const {
-  if (!_FPSMeter) throw std::logic_error(kNoMeter);
-  return _FPSMeter->visible();
+  if (!fpsMeter) throw std::logic_error(kNoMeter);
+  return fpsMeter->visible();
 }
 
 void LiveVideo::setShowFPSMeter(bool v) {
-  if (!_FPSMeter) throw std::logic_error(kNoMeter);
-  _FPSMeter->setVisible(v);
+  if (!fpsMeter) throw std::logic_error(kNoMeter);
+  fpsMeter->setVisible(v);
 }
 
 void LiveVideo::setBufferTime(double seconds, double limit) {
@@ -235,7 +235,7 @@ void LiveVideo::step() {
     }
     applySound(std::clamp(fadeLevel_, 0.0, 1.0));
   }
-  if (_FPSMeter) _FPSMeter->setPercentage(vsm->FPS / vsm->defaultFPS * 100);
+  if (fpsMeter) fpsMeter->setPercentage(vsm->FPS / vsm->defaultFPS * 100);
   if (stream && bufferLimit && stream->bufferLength() > *bufferLimit + bufferTime) {
     LiveVideoEvent e(LiveVideoEvent::NETSTREAM_BUFFER_OVERUSE);
     dispatchEvent(e);

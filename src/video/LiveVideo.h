@@ -37,7 +37,7 @@ class LiveVideo : public platform::display::Sprite {
   std::unique_ptr<platform::net::rtmp::NetStream> stream;
   std::shared_ptr<platform::display::VideoSurface> video;
   std::shared_ptr<StreamStatusMonitor> vsm;
-  std::shared_ptr<VideoMeter> _FPSMeter;
+  std::shared_ptr<VideoMeter> fpsMeter;
   double bufferTime = 0;
   double dAlpha = 0;
   bool fading = false;

@@ -215,13 +215,13 @@ TEST_F(LiveVideoTest, MeterBandsAndItsMissingMeterFault) {
   view->setWidth(1000);
   view->setHeight(572);
   view->setFPSMeter(VideoMeter::create());
-  EXPECT_EQ(view->_FPSMeter->x(), 50);
-  EXPECT_EQ(view->_FPSMeter->y(), 514);
+  EXPECT_EQ(view->fpsMeter->x(), 50);
+  EXPECT_EQ(view->fpsMeter->y(), 514);
   view->setWidth(500);
-  EXPECT_EQ(view->_FPSMeter->x(), 25) << "the meter follows the picture";
+  EXPECT_EQ(view->fpsMeter->x(), 25) << "the meter follows the picture";
   frames(1);
-  EXPECT_EQ(view->_FPSMeter->band(), 0) << "before onGetFPS the ratio is not a number";
-  EXPECT_TRUE(view->_FPSMeter->neutral()) << "and the meter does not call the stream stalled";
+  EXPECT_EQ(view->fpsMeter->band(), 0) << "before onGetFPS the ratio is not a number";
+  EXPECT_TRUE(view->fpsMeter->neutral()) << "and the meter does not call the stream stalled";
 }
 
 // Turning the wheel over the overlay's trace box brings its line counter up to date; elsewhere

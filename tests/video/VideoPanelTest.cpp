@@ -69,7 +69,7 @@ TEST(VideoHDSD, BuildsItsViewsAsTheTableExpects) {
   panel->setVideoPosition(13.5, 60);
   EXPECT_EQ(panel->video0->width(), 544);
   EXPECT_EQ(panel->video0->x(), 13.5);
-  EXPECT_EQ(panel->video0->_FPSMeter->x(), 544 * 0.05);
+  EXPECT_EQ(panel->video0->fpsMeter->x(), 544 * 0.05);
 }
 
 TEST(VideoHDSD, ChoosesTheViewAndTheStream) {

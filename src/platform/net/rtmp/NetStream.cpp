@@ -167,7 +167,7 @@ void NetStream::dispatchStatus(const std::string& code, const std::string& level
 }
 
 void NetStream::handleMessage(Message&& m) {
-  auto token = aliveToken();
+  const auto self = core::weakRef(*this);
   switch (m.type) {
     case msgtype::Video:
     case msgtype::Audio: {
@@ -192,7 +192,7 @@ void NetStream::handleMessage(Message&& m) {
         lastStep_ = runtime_.now();
         starvedMs_ = 0;
         dispatchStatus("NetStream.Buffer.Full", "status");
-        if (token.expired()) return;
+        if (!self) return;
         step();  // the first picture shows at once
       }
       return;
@@ -310,13 +310,13 @@ void NetStream::showPictures(bool frameStep) {
   // Between frames nothing is presented, so a picture shown there would only be replaced unseen
   // by the frame's own; the first of a play shows at once all the same.
   if (pictureShown_ && (!frameStep || pictureFrame_ == runtime_.frameCount())) return;
-  auto token = aliveToken();
+  const auto self = core::weakRef(*this);
   while (!queue_.empty() && queue_.front().timestamp <= playTs_) {
     const bool passed = queue_.size() > 1 && queue_[1].timestamp <= playTs_ && queue_.front().timestamp < playTs_ - kJitterMs;
     Item item = std::move(queue_.front());
     queue_.pop_front();
     const bool shown = release(item, !passed) && !passed;
-    if (token.expired() || state_ != State::Playing || shown) return;
+    if (!self || state_ != State::Playing || shown) return;
   }
 }
 
@@ -348,7 +348,7 @@ void NetStream::step() {
   lastStep_ = now;
   while (!shown_.empty() && shown_.front() <= now - 1000) shown_.pop_front();
   if (state_ != State::Playing || paused_) return;
-  auto token = aliveToken();
+  const auto self = core::weakRef(*this);
   if (!mediaQueued()) {
     starvedMs_ += dt;
     if (starvedMs_ >= kUnderrunMs) {
@@ -361,7 +361,7 @@ void NetStream::step() {
   starvedMs_ = 0;
   playTs_ += dt;
   showPictures(frameStep);
-  if (token.expired() || state_ != State::Playing) return;
+  if (!self || state_ != State::Playing) return;
   // Sound goes ahead of play-out by the device's delay, so that it is heard with its picture.
   const double lead = soundChannel_ ? soundChannel_->format().latencyMs : 0;
   while (!audio_.empty() && static_cast<double>(audio_.front().timestamp) <= static_cast<double>(playTs_) + lead) {
