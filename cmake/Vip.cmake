@@ -17,11 +17,23 @@ function(vip_add_subdirs dir)
 endfunction()
 
 # Strict warnings on our own targets only; third-party headers come in as SYSTEM.
+# Beyond -Wall -Wextra: the checks the code is clean of, so that they hold the line. Left off for
+# now, each with too many findings to take in passing: -Wconversion and -Wsign-conversion,
+# -Wnull-dereference (its findings depend on the optimiser), -Wswitch-enum, -Wuseless-cast,
+# -Wlogical-op, -Wdouble-promotion.
+set(VIP_EXTRA_WARNINGS
+  -Wshadow -Wmissing-declarations -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wcast-qual
+  -Woverloaded-virtual -Wsuggest-override -Wformat=2 -Wimplicit-fallthrough -Wmisleading-indentation
+  -Wextra-semi -Wredundant-decls -Wundef -Wunused-macros -Wzero-as-null-pointer-constant
+  -Wdeprecated-copy-dtor -Wrange-loop-construct -Wpessimizing-move -Wredundant-move -Wmismatched-tags)
+set(VIP_EXTRA_GNU_WARNINGS
+  -Wduplicated-cond -Wduplicated-branches -Wstrict-null-sentinel -Wcatch-value=3 -Wcomma-subscript -Wvolatile)
+
 function(vip_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
-  # GCC 12 reports std::string concatenation as overlapping copies at -O3 (a known false positive).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror ${VIP_EXTRA_WARNINGS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    # GCC 12 reports std::string concatenation as overlapping copies at -O3 (a known false positive).
+    target_compile_options(${target} PRIVATE -Wno-restrict ${VIP_EXTRA_GNU_WARNINGS})
   endif()
 endfunction()
 

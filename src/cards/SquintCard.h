@@ -39,8 +39,8 @@ class SquintCardEvent : public platform::core::Event {
 
   // `updateInfo` is the card's one drag record, changed in place by later updates: copy it to
   // keep it. Empty for SPREAD.
-  explicit SquintCardEvent(std::string type, const FlipInfo* updateInfo = nullptr)
-      : platform::core::Event(std::move(type), false, false), updateInfo(updateInfo) {}
+  explicit SquintCardEvent(std::string type, const FlipInfo* info = nullptr)
+      : platform::core::Event(std::move(type), false, false), updateInfo(info) {}
 
   const FlipInfo* updateInfo;
 };

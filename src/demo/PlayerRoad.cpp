@@ -243,8 +243,8 @@ void addSeat(std::vector<Step>& steps, const RoadOptions& o) {
       if (!d.counts["video seen"]) {
         auto surface = findIf(
             d.stage(),
-            [](const DisplayObject& o) {
-              auto* v = dynamic_cast<const platform::display::VideoSurface*>(&o);
+            [](const DisplayObject& shown) {
+              auto* v = dynamic_cast<const platform::display::VideoSurface*>(&shown);
               return v && v->videoWidth() > 0;
             },
             true);

@@ -27,7 +27,7 @@ namespace exchange {
 class BaseBtnItemEvent : public platform::core::Event {
  public:
   static constexpr const char* Click = "BaseBtnItem:Click";
-  BaseBtnItemEvent(std::string type, std::string label) : platform::core::Event(std::move(type)), label(std::move(label)) {}
+  BaseBtnItemEvent(std::string type, std::string itemLabel) : platform::core::Event(std::move(type)), label(std::move(itemLabel)) {}
   std::string label;
 };
 

@@ -34,8 +34,8 @@ class MenuEvent : public platform::core::Event {
  public:
   static constexpr const char* ENTER_GAME = "ENTER_GAME";
 
-  explicit MenuEvent(std::string type, platform::core::Value data = {})
-      : platform::core::Event(std::move(type)), data(std::move(data)) {}
+  explicit MenuEvent(std::string type, platform::core::Value payload = {})
+      : platform::core::Event(std::move(type)), data(std::move(payload)) {}
   MenuEvent(const MenuEvent& o) : platform::core::Event(o.type()) {}
   MenuEvent& operator=(const MenuEvent&) = delete;
 

@@ -20,7 +20,7 @@ class LoginViewEvent : public platform::core::Event {
  public:
   static constexpr const char* LoginEnter = "IE:LoginEnter";
   static constexpr const char* LangChg = "IE:LangChg";
-  explicit LoginViewEvent(std::string type, std::string lang = "") : Event(std::move(type)), lang(std::move(lang)) {}
+  explicit LoginViewEvent(std::string type, std::string language = "") : Event(std::move(type)), lang(std::move(language)) {}
   std::string lang;
 };
 

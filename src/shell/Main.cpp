@@ -26,7 +26,7 @@ using platform::core::Event;
 using platform::device::LaunchEvent;
 using platform::device::Lifecycle;
 
-Main::Main(std::shared_ptr<IMainConfig> config) : config_(std::move(config)) {
+Main::Main(std::shared_ptr<IMainConfig> mainConfig) : config_(std::move(mainConfig)) {
   config_->setMain(this);
   Kel::setHallFactory([](const std::string& name) { return std::make_shared<Hall>(name); });
   // One set of login data for the run: the start-up base and every attempt read the same one.
@@ -63,9 +63,9 @@ void Main::onStage() {
     if (!pacer_) config_->onSetLayout();
   });
   std::weak_ptr<framework::Panels> host = panels_;
-  setPanelsFactory([host](const std::string& customPath) -> std::shared_ptr<framework::PanelsFace> {
+  setPanelsFactory([host](const std::string& path) -> std::shared_ptr<framework::PanelsFace> {
     if (auto h = host.lock()) return h;
-    return framework::Panels::create(customPath);
+    return framework::Panels::create(path);
   });
   if (Kel::initialized()) {
     onKelReady();

@@ -132,8 +132,8 @@ TEST_F(SquintCardTest, CornerPeelMirrorsTheFaceUnderTheFold) {
   // is the back's left-right mirror, and the fold reflects it in the line y = x + 140.
   const auto faceToCard = card->displayedCardContainer()->matrix() * card->displayedCard()->matrix();
   for (Point q : {Point{150, 210}, Point{140, 190}, Point{120, 205}}) {
-    const Point back{150 - q.x, q.y};
-    const Point folded{back.y - 140, back.x + 140};
+    const Point mirrored{150 - q.x, q.y};
+    const Point folded{mirrored.y - 140, mirrored.x + 140};
     expectNear(faceToCard.apply(q), folded, "face point");
   }
   EXPECT_EQ(spreads, 0);

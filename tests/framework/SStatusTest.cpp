@@ -14,6 +14,7 @@ using framework::SStatus;
 using platform::core::Value;
 
 // Outside the anonymous namespace, so that its name can be read from the stack.
+void enterFromHere(SStatus& m, const SStatus::State& s);
 __attribute__((noinline)) void enterFromHere(SStatus& m, const SStatus::State& s) {
   m.go(s);
   asm volatile("");  // keeps the call from becoming a jump

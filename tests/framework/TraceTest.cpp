@@ -16,6 +16,7 @@ using platform::core::Value;
 // Outside the anonymous namespace: names on the stack are read from exported symbols.
 namespace tracetest {
 __attribute__((noinline)) std::string outer(int depth);
+__attribute__((noinline)) std::string inner(int depth);
 __attribute__((noinline)) std::string inner(int depth) {
   std::string s = GetFuncName(depth);
   asm volatile("");

@@ -24,7 +24,7 @@ using platform::net::rtmp::Responder;
 // "shout" pushes "onShout" to every client of the application.
 class EchoService : public Service {
  public:
-  explicit EchoService(std::string room) : room(std::move(room)) {
+  explicit EchoService(std::string roomName) : room(std::move(roomName)) {
     handle("echo", [this](ServerSession& client, const std::vector<Value>& args, Reply reply) {
       reply(args.empty() ? Value() : args[0]);
       push(client, "onEcho", args);

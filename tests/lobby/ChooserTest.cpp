@@ -239,16 +239,16 @@ TEST_F(Chooser, PortraitWaitsForADealerNameAndReplacesTheOldOne) {
   EXPECT_EQ(table(0).portrait, nullptr);
   push(list({tableItem(1, {{"dealerName", "Anna"}})}));
   ASSERT_NE(table(0).portrait, nullptr);
-  auto first = table(0).portrait;
-  EXPECT_EQ(first->x(), 5);
-  EXPECT_NEAR(first->getBounds(table(0).dealerPic.get()).width, 190, 0.01);
+  auto shown = table(0).portrait;
+  EXPECT_EQ(shown->x(), 5);
+  EXPECT_NEAR(shown->getBounds(table(0).dealerPic.get()).width, 190, 0.01);
   EXPECT_TRUE(table(0).dealerPic->cacheAsBitmap());
   // The same text is not drawn again; a new one takes the old one's place.
   push(list({tableItem(1, {{"dealerName", "Anna"}})}));
-  EXPECT_EQ(table(0).portrait, first);
+  EXPECT_EQ(table(0).portrait, shown);
   push(list({tableItem(1, {{"dealerName", "Bella"}, {"dealerPic", bella}})}));
-  EXPECT_NE(table(0).portrait, first);
-  EXPECT_FALSE(table(0).dealerPic->contains(first));
+  EXPECT_NE(table(0).portrait, shown);
+  EXPECT_FALSE(table(0).dealerPic->contains(shown));
   int bitmaps = 0;
   for (const auto& c : table(0).dealerPic->children()) bitmaps += c->kind() == platform::display::DisplayKind::Bitmap;
   EXPECT_EQ(bitmaps, 1);

@@ -31,9 +31,9 @@ class HallEvent : public platform::core::Event {
   static constexpr const char* ON_JUMP_MSG = "ON_JUMP_MSG";
   static constexpr const char* ON_UPDATE_BALANCE = "ON_UPDATE_BALANCE";
 
-  explicit HallEvent(std::string type, std::string status = "", platform::core::Value data = {},
+  explicit HallEvent(std::string type, std::string statusText = "", platform::core::Value payload = {},
                      bool bubbles = false, bool cancelable = false)
-      : platform::core::Event(std::move(type), bubbles, cancelable), status(std::move(status)), data(std::move(data)) {}
+      : platform::core::Event(std::move(type), bubbles, cancelable), status(std::move(statusText)), data(std::move(payload)) {}
 
   std::string status;
   // A map, a list or a text, as the callback carried it (shared with the hall's own records).

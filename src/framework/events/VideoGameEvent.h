@@ -73,8 +73,8 @@ class VideoGameEvent : public platform::core::Event {
   static constexpr const char* OPEN_TOOLSET_PANEL = "OPEN_TOOLSET_PANEL";
 
   // `data` is a map from text keys, or undefined for the types without payload.
-  explicit VideoGameEvent(std::string type, platform::core::Value data = {})
-      : platform::core::Event(std::move(type), false, false), data(std::move(data)) {}
+  explicit VideoGameEvent(std::string type, platform::core::Value payload = {})
+      : platform::core::Event(std::move(type), false, false), data(std::move(payload)) {}
 
   platform::core::Value data;
 };

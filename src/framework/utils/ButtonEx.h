@@ -39,8 +39,8 @@ namespace framework {
 class ButtonExEvent : public platform::core::Event {
  public:
   static constexpr const char* ButtonStatus = "ButtonEx:ButtonStatus";
-  explicit ButtonExEvent(std::string type, std::string status = "")
-      : platform::core::Event(std::move(type)), status(std::move(status)) {}
+  explicit ButtonExEvent(std::string type, std::string statusText = "")
+      : platform::core::Event(std::move(type)), status(std::move(statusText)) {}
   std::string status;
 };
 

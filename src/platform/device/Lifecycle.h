@@ -22,8 +22,8 @@ class LaunchEvent : public core::Event {
   static constexpr const char* STANDARD = "standard";
   static constexpr const char* OPEN_URL = "openUrl";
 
-  LaunchEvent(std::string reason, std::vector<std::string> arguments)
-      : core::Event(LAUNCH), reason(std::move(reason)), arguments(std::move(arguments)) {}
+  LaunchEvent(std::string why, std::vector<std::string> args)
+      : core::Event(LAUNCH), reason(std::move(why)), arguments(std::move(args)) {}
 
   std::string reason;
   // For open-URL: the link as it came, as the first argument.

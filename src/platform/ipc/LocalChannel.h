@@ -34,8 +34,8 @@ class LocalChannelEvent : public core::Event {
   static constexpr const char* STATUS = "status";
   static constexpr const char* ASYNC_ERROR = "asyncError";
 
-  LocalChannelEvent(std::string type, std::string level, std::string text)
-      : core::Event(std::move(type)), level(std::move(level)), text(std::move(text)) {}
+  LocalChannelEvent(std::string type, std::string levelText, std::string message)
+      : core::Event(std::move(type)), level(std::move(levelText)), text(std::move(message)) {}
 
   std::string level;  // "status" or "error"
   std::string text;   // what happened, for the debug output; never a payload

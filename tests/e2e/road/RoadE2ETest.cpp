@@ -159,6 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"ReplyCame", 0, "confirmed before the loss, credit ¥ 49700.00"},
                       FaultCase{"ReplyHeldBack", 600000,
                                 "not confirmed: no reply before the loss, reported by the alert"}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

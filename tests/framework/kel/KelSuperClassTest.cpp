@@ -289,9 +289,9 @@ TEST_F(KelSuperClassTest, WithoutServersTheFallbackAlertsAndInitialisesAtTheLimi
   EXPECT_EQ(main->objLang.codes(), (std::vector<std::string>{"us", "cn", "tw"}));
   EXPECT_EQ(main->objDict.codes(), (std::vector<std::string>{"us", "cn", "tw"}));
   pugi::xml_node group = main->objLang.get("cn")->document_element().child("gameGroup");
-  int halls = 0, types = 0, games = 0;
+  int hallCount = 0, types = 0, games = 0;
   for (pugi::xml_node h : group.children("hall")) {
-    ++halls;
+    ++hallCount;
     EXPECT_STREQ(h.attribute("name").value(), "");
     for (pugi::xml_node t : h.children("type")) {
       ++types;
@@ -299,7 +299,7 @@ TEST_F(KelSuperClassTest, WithoutServersTheFallbackAlertsAndInitialisesAtTheLimi
     }
     games += static_cast<int>(std::distance(h.children("game").begin(), h.children("game").end()));
   }
-  EXPECT_EQ(halls, 5);
+  EXPECT_EQ(hallCount, 5);
   EXPECT_EQ(types, 4);
   EXPECT_EQ(games, 0);
   EXPECT_FALSE(main->objDict.get("us")->document_element().first_child());

@@ -176,10 +176,10 @@ TEST_P(WindowUnderX, ShowsTheWholeStageFittedAndTakesAClick) {
 INSTANTIATE_TEST_SUITE_P(Screens, WindowUnderX,
                          ::testing::Values(ScreenCase{1136, 640, false}, ScreenCase{1280, 800, true},
                                            ScreenCase{1920, 1080, true}, ScreenCase{1920, 1080, false, 700, 700}),
-                         [](const auto& info) {
-                           std::string name = std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                           if (info.param.resizeW)
-                             name += "_resized_" + std::to_string(info.param.resizeW) + "x" + std::to_string(info.param.resizeH);
+                         [](const auto& c) {
+                           std::string name = std::to_string(c.param.width) + "x" + std::to_string(c.param.height);
+                           if (c.param.resizeW)
+                             name += "_resized_" + std::to_string(c.param.resizeW) + "x" + std::to_string(c.param.resizeH);
                            return name;
                          });
 

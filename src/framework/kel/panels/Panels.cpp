@@ -24,7 +24,7 @@ Factories& factories() {
 
 }  // namespace
 
-Panels::Panels(std::string customPath) : customPath(std::move(customPath)) {}
+Panels::Panels(std::string path) : customPath(std::move(path)) {}
 
 Panels::~Panels() = default;
 

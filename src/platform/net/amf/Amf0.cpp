@@ -46,7 +46,7 @@ struct DepthGuard {
 }  // namespace
 
 struct Amf0Reader::Impl {
-  Impl(const std::uint8_t* data, std::size_t size, Limits limits) : data(data), size(size), limits(limits) {}
+  Impl(const std::uint8_t* bytes, std::size_t length, Limits caps) : data(bytes), size(length), limits(caps) {}
 
   const std::uint8_t* data;
   std::size_t size;

@@ -262,8 +262,8 @@ core::Result<std::vector<core::Value>> decodeAll(const Bytes& b) {
 namespace platform::net::amf {
 
 struct Amf3Reader::Impl {
-  Impl(Amf3Reader* owner, const std::uint8_t* data, std::size_t size, Limits limits)
-      : self(owner), data(data), size(size), limits(limits) {
+  Impl(Amf3Reader* owner, const std::uint8_t* bytes, std::size_t length, Limits caps)
+      : self(owner), data(bytes), size(length), limits(caps) {
     // Room for the tables of a typical message at once, so they do not grow step by step.
     // Small caps: an AMF0 message makes one reader per switch, each seeing the whole buffer.
     strings.reserve(std::clamp<std::size_t>(size / 8, 32, 128));

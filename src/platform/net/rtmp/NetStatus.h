@@ -19,7 +19,7 @@ class NetStatusEvent : public core::Event {
  public:
   static constexpr const char* NET_STATUS = "netStatus";
 
-  explicit NetStatusEvent(core::Value info) : core::Event(NET_STATUS), info(std::move(info)) {}
+  explicit NetStatusEvent(core::Value infoObject) : core::Event(NET_STATUS), info(std::move(infoObject)) {}
 
   core::Value info;  // an object: code, level, description and whatever else the server added
   std::string code() const { return info.get("code").toText(); }

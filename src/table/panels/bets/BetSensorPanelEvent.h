@@ -14,8 +14,8 @@ class BetSensorPanelEvent : public platform::core::Event {
   static constexpr const char* OVER = "OVER";
   static constexpr const char* OUT = "OUT";
 
-  explicit BetSensorPanelEvent(std::string type, std::int32_t betType = 0)
-      : platform::core::Event(std::move(type)), betType(betType) {}
+  explicit BetSensorPanelEvent(std::string type, std::int32_t area = 0)
+      : platform::core::Event(std::move(type)), betType(area) {}
 
   std::int32_t betType;
 };

@@ -16,6 +16,7 @@ using platform::media::Channel;
 
 // SDL keeps each thread's last error text in a buffer that only SDL_Quit frees, and the sound
 // backend must not call SDL_Quit (a window may still use SDL). Not a leak of ours.
+extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
 
 namespace {

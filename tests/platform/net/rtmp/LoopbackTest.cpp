@@ -209,7 +209,7 @@ TEST_P(RtmpLoopback, ListenerMayDestroyTheConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, RtmpLoopback, ::testing::Values(3, 0),
-                         [](const auto& info) { return info.param == 3 ? std::string("Amf3") : std::string("Amf0"); });
+                         [](const auto& c) { return c.param == 3 ? std::string("Amf3") : std::string("Amf0"); });
 
 TEST(RtmpConnectFailures, BadUrlsAndRefusedConnectsFailFromTheLoop) {
   testsupport::ManualLoop loop;

@@ -386,9 +386,9 @@ TEST_P(RtmpStreamSound, FollowsVolumePanAndStopsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, RtmpStreamSound, ::testing::ValuesIn(kSoundCases),
-                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                         [](const ::testing::TestParamInfo<SoundCase>& c) {
                            std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
+                           for (const char* p = c.param.what; *p; ++p)
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
