@@ -100,7 +100,7 @@ void NetStream::pause() {
   paused_ = true;
   silence();
   if (nc_ && streamId_) {
-    nc_->sendStreamCommand(streamId_, "pause", {Value(true), Value(static_cast<double>(playTs_))});
+    nc_->sendStreamCommand(streamId_, "pause", {Value(true), Value(time() * 1000)});
   }
 }
 
@@ -109,7 +109,7 @@ void NetStream::resume() {
   paused_ = false;
   lastStep_ = runtime_.now();
   if (nc_ && streamId_) {
-    nc_->sendStreamCommand(streamId_, "pause", {Value(false), Value(static_cast<double>(playTs_))});
+    nc_->sendStreamCommand(streamId_, "pause", {Value(false), Value(time() * 1000)});
   }
 }
 
@@ -154,7 +154,8 @@ std::int64_t NetStream::bufferedMs() const {
 
 double NetStream::bufferLength() const { return static_cast<double>(bufferedMs()) / 1000.0; }
 double NetStream::liveDelay() const { return live() && state_ != State::Idle ? bufferLength() : 0; }
-double NetStream::time() const { return static_cast<double>(playTs_) / 1000.0; }
+// A live play that runs behind its first picture is at 0 until play-out reaches it.
+double NetStream::time() const { return static_cast<double>(std::max<std::int64_t>(0, playTs_)) / 1000.0; }
 
 double NetStream::currentFPS() const {
   const std::int64_t since = runtime_.now() - 1000;
@@ -179,6 +180,7 @@ void NetStream::handleMessage(Message&& m) {
         // Play-out that sound alone started jumps to the first picture, which shows at once.
         playTs_ = std::max<std::int64_t>(playTs_, m.timestamp);
         step();
+        if (self) holdBackLive();
         return;
       }
       // Play-out starts from a picture: servers send sound from before the first key frame,
@@ -194,6 +196,7 @@ void NetStream::handleMessage(Message&& m) {
         dispatchStatus("NetStream.Buffer.Full", "status");
         if (!self) return;
         step();  // the first picture shows at once
+        if (self) holdBackLive();
       }
       return;
     }
@@ -247,10 +250,17 @@ void NetStream::handleMessage(Message&& m) {
   }
 }
 
+std::int64_t NetStream::liveSlackMs() const { return live() && bufferTime_ == 0 ? kLiveSlackMs : 0; }
+
+void NetStream::holdBackLive() {
+  if (pictureShown_ && state_ == State::Playing) playTs_ -= liveSlackMs();
+}
+
 void NetStream::receiveMedia(std::deque<Item>& queue, std::int64_t ts, Bytes&& payload) {
-  if (!mediaQueued() && state_ == State::Playing && ts > playTs_ && starvedMs_ > 0) {
-    // Play-out waited with nothing to show: it goes on from this message, not from the gap.
-    playTs_ = ts;
+  if (!mediaQueued() && state_ == State::Playing && ts - liveSlackMs() > playTs_ && starvedMs_ > 0) {
+    // Play-out waited with nothing to show: it goes on from this message (less the slack of a
+    // live play), not from the gap.
+    playTs_ = ts - liveSlackMs();
   }
   newestTs_ = std::max(newestTs_, ts);
   queuedBytes_ += payload.size();

@@ -11,7 +11,9 @@
 // replace that one unseen, so a stream as fast as the loop whose pictures fall due out of step
 // with its frames (or arrive in bursts) still shows a new picture on every frame. A picture more
 // than kJitterMs behind play-out is passed over (decoded, not shown) once a later one is due, so
-// that the wait stays that short when pictures come faster than frames. Pausing, closing, playing anew and losing the
+// that the wait stays that short when pictures come faster than frames. A live play without a
+// buffer runs kLiveSlackMs behind its pictures once the first has shown at once, so that a
+// picture that comes a little late still shows in its turn. Pausing, closing, playing anew and losing the
 // connection silence it at once. A stream without sound opens no voice in the mixer.
 //
 // Status events ("netStatus") carry the server's codes ("NetStream.Play.Start",
@@ -61,6 +63,10 @@ class NetStream : public core::EventDispatcher {
   static constexpr std::size_t kMaxBufferedBytes = 32u << 20;
   // How far behind play-out a picture may show (three pictures of a 30-a-second stream).
   static constexpr std::int64_t kJitterMs = 100;
+  // A live stream played without a buffer runs this far behind its newest picture once the first
+  // has shown: a picture that reaches us a little after its time still finds its frame, instead
+  // of leaving one frame without a new picture. Sound keeps the same clock, so both stay in step.
+  static constexpr std::int64_t kLiveSlackMs = 50;
 
   explicit NetStream(NetConnection& connection);
   ~NetStream() override;
@@ -122,6 +128,8 @@ class NetStream : public core::EventDispatcher {
   // Decodes a picture; true when one came out and, with `show`, was handed on.
   bool release(Item& item, bool show);
   void releaseSound(Item& item);
+  std::int64_t liveSlackMs() const;
+  void holdBackLive();  // once the first picture of a live play has shown
   void receiveMedia(std::deque<Item>& queue, std::int64_t timestamp, Bytes&& payload);
   bool mediaQueued() const { return !queue_.empty() || !audio_.empty(); }
   void silence();

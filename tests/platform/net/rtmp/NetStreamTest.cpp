@@ -41,6 +41,7 @@ class RtmpStream : public ::testing::Test {
     stream->onVideoFrame = [this](int w, int h, const std::uint8_t* rgba, int stride) {
       ++frames;
       shownOnFrame.push_back(loop.runtime.frameCount());
+      shownAt.push_back(loop.now());
       width = w;
       height = h;
       lastStride = stride;
@@ -80,11 +81,14 @@ class RtmpStream : public ::testing::Test {
   // The pictures of a recorded clip (its configuration first) stamped anew, picture i at
   // stampOf(i), as a camera of another rate or a jittery link would have them. Returns their
   // number.
-  std::size_t sendPicturesAt(const std::vector<rtmptest::FlvTag>& clip, const std::function<std::uint32_t(std::size_t)>& stampOf) {
+  // `beforePicture(i)`, when given, runs before picture i goes out (to send it at a time of its own).
+  std::size_t sendPicturesAt(const std::vector<rtmptest::FlvTag>& clip, const std::function<std::uint32_t(std::size_t)>& stampOf,
+                             const std::function<void(std::size_t)>& beforePicture = {}) {
     std::size_t pictures = 0;
     for (const auto& t : clip) {
       if (t.type != 9) continue;
       const bool picture = t.body.size() > 1 && t.body[1] == 1;  // not the configuration, not the end
+      if (picture && beforePicture) beforePicture(pictures);
       Message m;
       m.chunkStream = csid::Video;
       m.type = msgtype::Video;
@@ -144,6 +148,7 @@ class RtmpStream : public ::testing::Test {
   std::vector<std::string> codes;
   int frames = 0, width = 0, height = 0, lastStride = 0;
   std::vector<std::uint64_t> shownOnFrame;  // the loop's frame number of every picture shown
+  std::vector<std::int64_t> shownAt;        // and the loop's time
   std::uint32_t firstPixel = 0;
   std::size_t sentBytes = 0;
   std::uint32_t lastSentTs = 0;
@@ -206,13 +211,14 @@ TEST_F(RtmpStream, DecodesPicturesAndFollowsTheClock) {
   EXPECT_EQ(s.videoWidth(), 160);
   EXPECT_EQ(s.videoHeight(), 120);
   EXPECT_EQ(firstPixel >> 24, 0xffu) << "opaque RGBA";
-  EXPECT_NEAR(s.bufferLength(), lastSentTs / 1000.0, 0.001);
+  // A live play without a buffer runs its slack behind the first picture.
+  EXPECT_NEAR(s.bufferLength(), (lastSentTs + NetStream::kLiveSlackMs) / 1000.0, 0.001);
   EXPECT_NEAR(s.liveDelay(), s.bufferLength(), 1e-9);
   EXPECT_EQ(s.currentFPS(), 1);
 
   // One second of loop time shows one second of pictures at their 15 per second.
   loop.advance(1000);
-  EXPECT_NEAR(s.time(), 1.0, 0.05);
+  EXPECT_NEAR(s.time(), 1.0 - NetStream::kLiveSlackMs / 1000.0, 0.05);
   EXPECT_NEAR(s.currentFPS(), 15, 1);
   EXPECT_NEAR(frames, 16, 1);
   EXPECT_NEAR(s.bufferLength(), lastSentTs / 1000.0 - s.time(), 0.001);
@@ -276,11 +282,39 @@ TEST_F(RtmpStream, PicturesFasterThanTheLoopKeepTheirWaitShort) {
   }
   ASSERT_GE(seen, 0) << "the white picture showed";
   EXPECT_GE(seen, markAt);
-  EXPECT_LE(seen, markAt + NetStream::kJitterMs + 34);
+  EXPECT_LE(seen, markAt + NetStream::kLiveSlackMs + NetStream::kJitterMs + 34);
   loop.advance(2000);
   EXPECT_LT(static_cast<std::size_t>(frames), sent) << "some pictures were passed over";
   EXPECT_EQ(s.bufferLength(), 0) << "the last picture showed";
   for (std::size_t i = 1; i < shownOnFrame.size(); ++i) EXPECT_GT(shownOnFrame[i], shownOnFrame[i - 1]) << "one picture a frame";
+}
+
+// A live camera as fast as the loop, each picture sent at its own time, one of them late by less
+// than the slack (as a media server's relay delays one now and then): it still shows in its turn,
+// with no gap over 50 ms between pictures. With no slack it showed a frame late, 73 ms after the
+// one before.
+TEST_F(RtmpStream, APictureALittleLateStillFindsItsFrame) {
+  NetStream& s = makeStream();
+  s.setBufferTime(0);
+  s.play("video0");
+  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  constexpr std::size_t kLate = 12;
+  constexpr std::int64_t kLateByMs = 40;
+  static_assert(kLateByMs < NetStream::kLiveSlackMs);
+  auto stamp = [](std::size_t i) { return static_cast<std::uint32_t>(std::lround(i * 1000.0 / 30)); };
+  std::int64_t start = -1;
+  auto arrived = [&] { return s.bytesLoaded() == static_cast<double>(sentBytes); };
+  const std::size_t sent = sendPicturesAt(tags, stamp, [&](std::size_t i) {
+    ASSERT_TRUE(loop.pumpUntil(arrived));  // what went before is in, then the clock moves on
+    if (start < 0) start = loop.now();
+    const std::int64_t at = start + stamp(i) + (i == kLate ? kLateByMs : 0);
+    if (loop.now() < at) loop.advance(at - loop.now());
+  });
+  ASSERT_TRUE(loop.pumpUntil(arrived));
+  loop.advance(1000);
+  ASSERT_EQ(static_cast<std::size_t>(frames), sent) << "every picture showed";
+  for (std::size_t i = 2; i < shownAt.size(); ++i)
+    EXPECT_LE(shownAt[i] - shownAt[i - 1], 50) << "picture " << i << " came " << shownAt[i] - shownAt[i - 1] << " ms after the one before";
 }
 
 TEST_F(RtmpStream, BufferTimeHoldsPlayOutBack) {
