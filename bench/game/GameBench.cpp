@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/support/Resident.h"
 #include "game/BacVip.h"
 #include "game/LiveGame.h"
 #include "game/LiveGameEvent.h"
@@ -93,14 +93,6 @@ void BM_RoundUpdateStatusChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundUpdateStatusChange);
 
-double residentMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
 // A hostile seat list of about 14 MB (two hundred thousand seats), pushed again and again: what
 // the table's memory does under it. Arg 1 sends the list as an associative array, which the game
 // connection reads as an object. The counters give the resident memory before the first push,
@@ -128,15 +120,15 @@ void BM_HostileSeatList(benchmark::State& state) {
                                                                {"userName", pad + std::to_string(i)}}));
   const auto bytes =
       encode(state.range(0) ? Value::array({}, std::move(seats)) : Value::object("", std::move(seats)));
-  const double before = residentMiB();
+  const double before = bench::residentMiB();
   double first = 0, tenth = 0;
   int n = 0;
   for (auto _ : state) {
     platform::net::amf::Amf3Reader r(bytes.data(), bytes.size());
     server.raw("dadadaamf", {std::move(*r.read())});
     ++n;
-    if (n == 1) first = residentMiB();
-    if (n == 10) tenth = residentMiB();
+    if (n == 1) first = bench::residentMiB();
+    if (n == 10) tenth = bench::residentMiB();
   }
   platform::core::log::setSink(std::move(sink));
   settings.clear("debug-table");
@@ -148,7 +140,7 @@ void BM_HostileSeatList(benchmark::State& state) {
   state.counters["rss_before_MiB"] = before;
   state.counters["rss_first_MiB"] = first;
   state.counters["rss_tenth_MiB"] = tenth;
-  state.counters["rss_last_MiB"] = residentMiB();
+  state.counters["rss_last_MiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_HostileSeatList)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 

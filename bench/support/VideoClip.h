@@ -1,7 +1,8 @@
 #pragma once
 // The benchmarks' dealer video: four seconds of a 640 x 360 H.264 test pattern at 15 pictures a
-// second with a key frame every second (the simulator's own test pattern), made once by ffmpeg and
-// kept as its video tags. Empty when ffmpeg (with libx264) is missing; callers say so and skip.
+// second with a key frame every second (the simulator's test pattern, at half the rate it
+// publishes), made once by ffmpeg and kept as its video tags. Empty when ffmpeg (with libx264)
+// is missing; callers say so and skip.
 
 #include <benchmark/benchmark.h>
 

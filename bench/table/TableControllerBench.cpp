@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "table/panels/toolbar/ToolBarVIPUI.h"
 #include "tests/framework/kel/KelFakes.h"
 #include "tests/game/FakeLink.h"
+#include "bench/support/Resident.h"
 #include "bench/support/VideoClip.h"
 #include "video/LiveVideo.h"
 #include "video/VideoHDSD.h"
@@ -36,14 +36,6 @@
 namespace {
 
 using platform::core::Value;
-
-double residentMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 // The table playing, as the controller drives it, on a stage of the given screen size.
 struct PlayingTable {
@@ -120,11 +112,11 @@ void BM_PlayingTableFrame(benchmark::State& state) {
     t.frame();
     renderer.render(*t.stage);
     benchmark::DoNotOptimize(renderer.pixel(600, 300));
-    if (clip.pictures() == 30) rss = residentMiB();
+    if (clip.pictures() == 30) rss = bench::residentMiB();
   }
   state.counters["pictures"] = static_cast<double>(clip.pictures());
   state.counters["sound_frames"] = static_cast<double>(sound.frames());
-  state.counters["resident_MiB"] = rss > 0 ? rss : residentMiB();
+  state.counters["resident_MiB"] = rss > 0 ? rss : bench::residentMiB();
 }
 BENCHMARK(BM_PlayingTableFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -127,12 +127,18 @@ class RtmpStream : public ::testing::Test {
   }
   static bool loud() { return heard().first > 0.05f || heard().second > 0.05f; }
 
-  // Plays the marked clip and runs play-out up to the marks.
-  NetStream& playMarked() {
+  // A stream asked to play "video0" with the given buffer time, once the peer has the request.
+  NetStream& playing(double bufferTime = 0) {
     NetStream& s = makeStream();
-    s.setBufferTime(0);
+    s.setBufferTime(bufferTime);
     s.play("video0");
     EXPECT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+    return s;
+  }
+
+  // Plays the marked clip and runs play-out up to the marks.
+  NetStream& playMarked() {
+    NetStream& s = playing();
     sendClip(rtmptest::readFlv(rtmptest::kMarkedClip));
     EXPECT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
     return s;
@@ -194,10 +200,7 @@ TEST_F(RtmpStream, PlayWaitsForTheStreamThenSendsItsArguments) {
 }
 
 TEST_F(RtmpStream, DecodesPicturesAndFollowsTheClock) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   sendStatus("NetStream.Play.Start");
   sendVideo(0, tags.size());
   ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
@@ -238,10 +241,7 @@ TEST_F(RtmpStream, DecodesPicturesAndFollowsTheClock) {
 // older, and the next frame the newer, so after the first frame every frame has a new picture,
 // every picture shows, and the last one stays on when the stream stops.
 TEST_F(RtmpStream, PicturesAsFastAsTheLoopShowOnEveryFrame) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   const std::size_t sent = sendPicturesAt(tags, [](std::size_t i) {
     const auto even = static_cast<std::uint32_t>(std::lround(i * 1000.0 / 30));
     return i == 0 ? 0 : i % 2 ? even + 6 : even - 6;
@@ -265,10 +265,7 @@ TEST_F(RtmpStream, PicturesAsFastAsTheLoopShowOnEveryFrame) {
 // passed over, so the clip's white mark shows within that allowance of its time, not after a
 // backlog of every picture before it.
 TEST_F(RtmpStream, PicturesFasterThanTheLoopKeepTheirWaitShort) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   const auto clip = rtmptest::readFlv(rtmptest::kMarkedClip);
   auto stamp = [](std::size_t i) { return static_cast<std::uint32_t>(std::lround(i * 1000.0 / 60)); };
   const std::size_t sent = sendPicturesAt(clip, stamp);
@@ -294,10 +291,7 @@ TEST_F(RtmpStream, PicturesFasterThanTheLoopKeepTheirWaitShort) {
 // with no gap over 50 ms between pictures. With no slack it showed a frame late, 73 ms after the
 // one before.
 TEST_F(RtmpStream, APictureALittleLateStillFindsItsFrame) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   constexpr std::size_t kLate = 12;
   constexpr std::int64_t kLateByMs = 40;
   static_assert(kLateByMs < NetStream::kLiveSlackMs);
@@ -318,10 +312,7 @@ TEST_F(RtmpStream, APictureALittleLateStillFindsItsFrame) {
 }
 
 TEST_F(RtmpStream, BufferTimeHoldsPlayOutBack) {
-  NetStream& s = makeStream();
-  s.setBufferTime(1);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing(1);
   sendVideo(0, 10);  // about 0.6 s
   ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
   loop.advance(500);
@@ -333,10 +324,7 @@ TEST_F(RtmpStream, BufferTimeHoldsPlayOutBack) {
 }
 
 TEST_F(RtmpStream, PauseResumeCloseAndDelete) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   sendVideo(0, tags.size());
   ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
   loop.advance(300);
@@ -428,10 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Sound, RtmpStreamSound, ::testing::ValuesIn(kSoundCases
                          });
 
 TEST_F(RtmpStream, AStreamWithoutSoundIsSilent) {
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   sendVideo(0, tags.size());
   ASSERT_TRUE(loop.pumpUntil([&] { return s.bytesLoaded() == static_cast<double>(sentBytes); }));
   loop.advance(1500);
@@ -471,10 +456,7 @@ TEST_F(RtmpStream, StatusAndDataMessagesByName) {
 
 TEST_F(RtmpStream, DamagedVideoIsLoggedAndSkipped) {
   testsupport::LogCapture logs;
-  NetStream& s = makeStream();
-  s.setBufferTime(0);
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing();
   std::vector<Bytes> bad = {
       {0x17, 0x01, 0, 0, 0, 0, 0, 0, 5, 0x65, 1, 2, 3, 4},  // pictures before any configuration
       {0x12, 0x00},                                        // another codec
@@ -503,10 +485,7 @@ TEST_F(RtmpStream, DamagedVideoIsLoggedAndSkipped) {
 }
 
 TEST_F(RtmpStream, AServerSendingFarAheadCannotGrowTheBufferWithoutBound) {
-  NetStream& s = makeStream();
-  s.setBufferTime(100);  // nothing plays: everything stays in the buffer
-  s.play("video0");
-  ASSERT_TRUE(loop.pumpUntil([&] { return peer.find("play") != nullptr; }));
+  NetStream& s = playing(100);  // nothing plays: everything stays in the buffer
   const std::size_t mib = 1u << 20;
   const int count = static_cast<int>(NetStream::kMaxBufferedBytes / mib) + 8;
   Message m;
